@@ -1,0 +1,235 @@
+#include "calcroles.h"
+
+#include "numbertext.h"
+
+// The messages a screen shows when a calculation stops short, all built here
+// so that screens only call failureMessage(). With "." as the separator:
+//
+// NotANumber, one line naming the box and showing its text, then a hint:
+//   The grade of class 3 is not a number: “abc”.
+//   The hours of class 2 are not a number: “x”.
+//   The points of term 4 are not a number: “abc”.
+//   The hours of term 7 are not a number: it holds only blanks.
+//   (then, on a second line)
+//   Type a number such as 3.67 (use “.” as the decimal separator).
+// A text of blanks is described as "it holds only blanks", an empty one as
+// "it is empty". A text longer than 40 characters shows its first 40 and
+// "…"; control, format and line-break characters show as their visible
+// symbols (a tab as ␉, a line feed as ␊) or as �, so they cannot break the
+// message up or turn its direction.
+//
+// OutOfRange, naming the total:
+//   The term points are too large to work out.
+//   Check the grades and hours of the classes for a figure that is far too large.
+//
+//   The term hours are too large to work out.
+//   Check the hours of the classes for a figure that is far too large.
+//
+//   The total points are too large to work out.
+//   Check the points of the terms for a figure that is far too large.
+//
+//   The total hours are too large to work out.
+//   Check the hours of the terms for a figure that is far too large.
+//
+// NoRatio, naming the ratio:
+//   The term G.P.A cannot be worked out because the term hours are 0.
+//   The cumulative G.P.A cannot be worked out because the total hours are 0.
+//
+// The title of every one of these message boxes is "Velmora".
+
+namespace velmora {
+
+namespace {
+
+constexpr qsizetype shownCharacters = 40;
+constexpr QChar leftQuote(0x201C);
+constexpr QChar rightQuote(0x201D);
+constexpr QChar ellipsis(0x2026);
+constexpr QChar replacement(QChar::ReplacementCharacter);
+
+// How a role is named in a sentence, and whether it takes "is" or "are".
+struct RoleName
+{
+    QString words;
+    bool plural;
+};
+
+RoleName roleName(Role role)
+{
+    const QString index = QString::number(role.index);
+    switch (role.kind) {
+    case RoleKind::ClassGrade:
+        return {QStringLiteral("the grade of class ") + index, false};
+    case RoleKind::ClassHours:
+        return {QStringLiteral("the hours of class ") + index, true};
+    case RoleKind::TermPoints:
+        return {role.index > 0 ? QStringLiteral("the points of term ") + index
+                               : QStringLiteral("the term points"),
+                true};
+    case RoleKind::TermHours:
+        return {role.index > 0 ? QStringLiteral("the hours of term ") + index
+                               : QStringLiteral("the term hours"),
+                true};
+    case RoleKind::TermGpa:
+        return {QStringLiteral("the term G.P.A"), false};
+    case RoleKind::TotalPoints:
+        return {QStringLiteral("the total points"), true};
+    case RoleKind::TotalHours:
+        return {QStringLiteral("the total hours"), true};
+    case RoleKind::CumulativeGpa:
+        return {QStringLiteral("the cumulative G.P.A"), false};
+    }
+    return {QStringLiteral("a figure"), false};
+}
+
+// "The grade of class 3 is" / "The hours of class 3 are".
+QString subject(Role role)
+{
+    const RoleName name = roleName(role);
+    QString words = name.words + (name.plural ? QStringLiteral(" are") : QStringLiteral(" is"));
+    words[0] = words.at(0).toUpper();
+    return words;
+}
+
+bool isVisibleSafe(QChar c)
+{
+    switch (c.category()) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// The text as it can safely stand inside a message: C0 controls become
+// their control pictures (U+2400 + code), DEL becomes ␡, other controls,
+// format characters, line breaks and unpaired surrogates become �.
+QString visibleText(const QString &text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            shown.append(c);
+            shown.append(text.at(++i));
+        } else if (c.isSurrogate()) {
+            shown.append(replacement);
+        } else if (c.unicode() < 0x20) {
+            shown.append(QChar(0x2400 + c.unicode()));
+        } else if (c.unicode() == 0x7F) {
+            shown.append(QChar(0x2421));
+        } else if (!isVisibleSafe(c)) {
+            shown.append(replacement);
+        } else {
+            shown.append(c);
+        }
+    }
+    return shown;
+}
+
+// The first `shownCharacters` characters and "…" when the text is longer;
+// a surrogate pair is never cut in half.
+QString shortened(const QString &text)
+{
+    if (text.size() <= shownCharacters)
+        return text;
+    qsizetype cut = shownCharacters;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + ellipsis;
+}
+
+bool onlyBlanks(const QString &text)
+{
+    for (QChar c : text) {
+        if (!c.isSpace())
+            return false;
+    }
+    return true;
+}
+
+// How the refused text is shown after "is not a number: ".
+QString describeText(const QString &text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("it is empty");
+    if (onlyBlanks(text))
+        return QStringLiteral("it holds only blanks");
+    return leftQuote + visibleText(shortened(text)) + rightQuote;
+}
+
+QString notANumberMessage(const CalcFailure &failure, QChar decimalSeparator)
+{
+    const NumberText numbers(decimalSeparator);
+    return subject(failure.role) + QStringLiteral(" not a number: ") + describeText(failure.text)
+        + QStringLiteral(".\nType a number such as ") + numbers.SingleToText(3.67f)
+        + QStringLiteral(" (use ") + leftQuote + decimalSeparator + rightQuote
+        + QStringLiteral(" as the decimal separator).");
+}
+
+QString outOfRangeMessage(const CalcFailure &failure)
+{
+    QString hint;
+    switch (failure.role.kind) {
+    case RoleKind::TermPoints:
+        hint = QStringLiteral("the grades and hours of the classes");
+        break;
+    case RoleKind::TermHours:
+        hint = QStringLiteral("the hours of the classes");
+        break;
+    case RoleKind::TotalPoints:
+        hint = QStringLiteral("the points of the terms");
+        break;
+    case RoleKind::TotalHours:
+        hint = QStringLiteral("the hours of the terms");
+        break;
+    default:
+        break;
+    }
+    QString message = subject(failure.role) + QStringLiteral(" too large to work out.");
+    if (!hint.isEmpty())
+        message += QStringLiteral("\nCheck ") + hint
+            + QStringLiteral(" for a figure that is far too large.");
+    return message;
+}
+
+QString noRatioMessage(const CalcFailure &failure)
+{
+    QString message = roleName(failure.role).words;
+    message[0] = message.at(0).toUpper();
+    message += QStringLiteral(" cannot be worked out");
+    switch (failure.role.kind) {
+    case RoleKind::TermGpa:
+        return message + QStringLiteral(" because the term hours are 0.");
+    case RoleKind::CumulativeGpa:
+        return message + QStringLiteral(" because the total hours are 0.");
+    default:
+        return message + QLatin1Char('.');
+    }
+}
+
+} // namespace
+
+QString failureMessage(const CalcFailure &failure, QChar decimalSeparator)
+{
+    switch (failure.reason) {
+    case CalcFailure::Reason::NotANumber:
+        return notANumberMessage(failure, decimalSeparator);
+    case CalcFailure::Reason::OutOfRange:
+        return outOfRangeMessage(failure);
+    case CalcFailure::Reason::NoRatio:
+        return noRatioMessage(failure);
+    }
+    return QString();
+}
+
+QString failureTitle()
+{
+    return QStringLiteral("Velmora");
+}
+
+} // namespace velmora

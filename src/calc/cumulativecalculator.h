@@ -1,0 +1,16 @@
+#pragma once
+
+#include "calcroles.h"
+#include "numbertext.h"
+
+namespace velmora {
+
+// Works out total points, total hours and the cumulative GPA from the terms
+// on the main screen: the unbroken run of complete terms from term 1.
+class CumulativeCalculator
+{
+public:
+    static CalcResult UpdateCumulative(CalcBoxes &screen, const NumberText &numbers);
+};
+
+} // namespace velmora
