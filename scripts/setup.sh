@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Velmora needs to build, run and test.
+# Idempotent and quiet: does nothing when everything is already there.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake g++ make pkg-config
+  qt6-base-dev libqt6sql6-sqlite qt6-tools-dev qt6-tools-dev-tools
+  qt6-documentation-tools libqt6help6 libbenchmark-dev
+  # fonts the screens ask for by style (sans-serif, serif, cursive)
+  fonts-dejavu-core fonts-urw-base35
+  # end-to-end tests and desktop checks
+  sqlite3 xvfb xauth xdotool xclip imagemagick poppler-utils
+  desktop-file-utils appstream dpkg-dev fakeroot
+  # sanitizer builds and fuzzing
+  clang libclang-rt-14-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

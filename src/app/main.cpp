@@ -1,0 +1,24 @@
+#include "app/screennavigator.h"
+#include "screens/screenfactory.h"
+
+#include <QApplication>
+#include <QIcon>
+
+using namespace velmora;
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setApplicationVersion(QStringLiteral("1.4"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora/icon.png")));
+    // Switching screens closes one window before the next appears; the
+    // navigator alone decides when the program ends.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    ScreenNavigator navigator(createScreen);
+    QObject::connect(&navigator, &ScreenNavigator::ended, &app, [] { QCoreApplication::exit(0); },
+                     Qt::QueuedConnection);
+    navigator.show(ScreenId::Main);
+    return app.exec();
+}

@@ -1,0 +1,23 @@
+#include "messages.h"
+
+#include <QMessageBox>
+
+namespace velmora {
+
+void showInputMessage(QWidget *owner, bool withIcon)
+{
+    QMessageBox box(withIcon ? QMessageBox::Information : QMessageBox::NoIcon,
+                    QStringLiteral("Enter a NUMBER PLEASE!!"),
+                    QStringLiteral("Hey you do need to enter some numbers"), QMessageBox::Ok, owner);
+    box.setObjectName(QStringLiteral("inputMessage"));
+    box.exec();
+}
+
+void showProblem(QWidget *owner, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, owner);
+    box.setObjectName(QStringLiteral("problemMessage"));
+    box.exec();
+}
+
+} // namespace velmora

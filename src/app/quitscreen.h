@@ -1,0 +1,21 @@
+#pragma once
+
+#include "screenwindow.h"
+
+namespace velmora {
+
+// `frmquit`: asks before the program ends. "OK" (focused) ends it, "Cancel"
+// returns to the main screen. Enter presses the focused button; Escape does
+// nothing.
+class QuitScreen : public ScreenWindow
+{
+    Q_OBJECT
+public:
+    explicit QuitScreen(ScreenNavigator &navigator);
+
+private:
+    void createControls();
+    void connectCommands();
+};
+
+} // namespace velmora

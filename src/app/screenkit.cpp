@@ -1,0 +1,314 @@
+#include "screenkit.h"
+
+#include "store/recordbar.h"
+#include "store/recordbinding.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPalette>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include <climits>
+
+namespace velmora {
+
+QRect twipsToPixels(const QRect &twips)
+{
+    return QRect(twipsToPixels(twips.x()), twipsToPixels(twips.y()),
+                 twipsToPixels(twips.width()), twipsToPixels(twips.height()));
+}
+
+QRect pixelsToTwips(const QRect &pixels)
+{
+    return QRect(pixels.x() * TwipsPerPixel, pixels.y() * TwipsPerPixel,
+                 pixels.width() * TwipsPerPixel, pixels.height() * TwipsPerPixel);
+}
+
+QColor systemColor(int index)
+{
+    const QPalette palette = QApplication::palette();
+    auto role = [&](QPalette::ColorRole r) { return palette.color(QPalette::Active, r); };
+    switch (index) {
+    case 0: return role(QPalette::Button);             // scroll bar
+    case 1: return QColor(0, 128, 128);                // desktop
+    case 2: return QColor(0, 0, 128);                  // active title bar
+    case 3: return QColor(128, 128, 128);              // inactive title bar
+    case 4: return role(QPalette::Window);             // menu bar
+    case 5: return role(QPalette::Base);               // window background
+    case 6: return QColor(0, 0, 0);                    // window frame
+    case 7: return role(QPalette::WindowText);         // menu text
+    case 8: return role(QPalette::Text);               // window text
+    case 9: return QColor(255, 255, 255);              // title bar text
+    case 10: return QColor(192, 192, 192);             // active border
+    case 11: return QColor(192, 192, 192);             // inactive border
+    case 12: return QColor(128, 128, 128);             // application workspace
+    case 13: return role(QPalette::Highlight);         // highlight
+    case 14: return role(QPalette::HighlightedText);   // highlighted text
+    case 15: return role(QPalette::Button);            // button face
+    case 16: return role(QPalette::Dark);              // button shadow
+    case 17: return palette.color(QPalette::Disabled, QPalette::Text); // grey text
+    case 18: return role(QPalette::ButtonText);        // button text
+    case 19: return QColor(192, 192, 192);             // inactive title bar text
+    case 20: return role(QPalette::Light);             // 3-D highlight
+    case 21: return role(QPalette::Shadow);            // 3-D dark shadow
+    case 22: return role(QPalette::Midlight);          // 3-D light
+    case 23: return role(QPalette::ToolTipText);       // tooltip text
+    case 24: return role(QPalette::ToolTipBase);       // tooltip background
+    default: return QColor(0, 0, 0);
+    }
+}
+
+QColor ColorSpec::color() const
+{
+    return fixed ? QColor::fromRgb(rgb) : systemColor(systemIndex);
+}
+
+QFont screenFont(const FontSpec &spec)
+{
+    if (spec.family.isEmpty()) {
+        QFont font = defaultScreenFont();
+        font.setBold(spec.bold);
+        font.setItalic(spec.italic);
+        if (spec.points > 0)
+            font.setPointSizeF(spec.points);
+        return font;
+    }
+    QFont font(spec.family);
+    switch (spec.style) {
+    case FontStyle::SansSerif: font.setStyleHint(QFont::SansSerif); break;
+    case FontStyle::Serif: font.setStyleHint(QFont::Serif); break;
+    case FontStyle::Cursive: font.setStyleHint(QFont::Cursive); break;
+    }
+    // The font system substitutes by style hint only when the family is
+    // missing; name the generic family too so the substitute keeps the style.
+    if (!QFontDatabase::hasFamily(spec.family)) {
+        static const char *generic[] = {"sans-serif", "serif", "cursive"};
+        font.setFamilies({spec.family, QString::fromLatin1(generic[int(spec.style)])});
+    }
+    if (spec.points > 0)
+        font.setPointSizeF(spec.points);
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    return font;
+}
+
+QFont defaultScreenFont()
+{
+    return screenFont({QStringLiteral("MS Sans Serif"), 8.25, false, false, FontStyle::SansSerif});
+}
+
+ControlSpec label(const QString &name, const QRect &twips, const QString &text,
+                  ColorSpec background, ColorSpec foreground)
+{
+    ControlSpec spec;
+    spec.kind = ControlKind::Label;
+    spec.name = name;
+    spec.twips = twips;
+    spec.text = text;
+    spec.background = background;
+    spec.foreground = foreground;
+    return spec;
+}
+
+ControlSpec textBox(const QString &name, const QRect &twips, const QString &field,
+                    const QString &toolTip)
+{
+    ControlSpec spec;
+    spec.kind = ControlKind::TextBox;
+    spec.name = name;
+    spec.twips = twips;
+    spec.field = field;
+    spec.toolTip = toolTip;
+    return spec;
+}
+
+ControlSpec button(const QString &name, const QRect &twips, const QString &text,
+                   const FontSpec &font, const QString &toolTip)
+{
+    ControlSpec spec;
+    spec.kind = ControlKind::Button;
+    spec.name = name;
+    spec.twips = twips;
+    spec.text = text;
+    spec.font = font;
+    spec.toolTip = toolTip;
+    return spec;
+}
+
+ControlSpec lineControl(const QString &name, const QLine &twips, ColorSpec color, int width)
+{
+    ControlSpec spec;
+    spec.kind = ControlKind::Line;
+    spec.name = name;
+    spec.line = twips;
+    spec.twips = QRect(twips.p1(), twips.p2()).normalized();
+    spec.foreground = color;
+    spec.lineWidth = width;
+    return spec;
+}
+
+ControlSpec picture(const QString &name, const QRect &twips, const QString &resource)
+{
+    ControlSpec spec;
+    spec.kind = ControlKind::Picture;
+    spec.name = name;
+    spec.twips = twips;
+    spec.text = resource;
+    return spec;
+}
+
+ControlSpec recordBar(const QRect &twips)
+{
+    ControlSpec spec;
+    spec.kind = ControlKind::RecordBar;
+    spec.name = QStringLiteral("Data1");
+    spec.twips = twips;
+    spec.text = QStringLiteral("GPA Records");
+    return spec;
+}
+
+namespace {
+
+void applyColors(QWidget *widget, const ControlSpec &spec)
+{
+    QPalette palette = widget->palette();
+    if (spec.background.isSet()) {
+        palette.setColor(QPalette::Window, spec.background.color());
+        widget->setAutoFillBackground(true);
+    }
+    if (spec.foreground.isSet())
+        palette.setColor(QPalette::WindowText, spec.foreground.color());
+    widget->setPalette(palette);
+}
+
+QWidget *makeControl(QWidget *client, const ControlSpec &spec, RecordBinding *binding)
+{
+    switch (spec.kind) {
+    case ControlKind::Label: {
+        auto *l = new QLabel(spec.text, client);
+        l->setTextFormat(Qt::PlainText);
+        l->setAlignment(spec.alignment);
+        // Captions wrap within their label, as the designs assume.
+        l->setWordWrap(true);
+        l->setFont(screenFont(spec.font));
+        applyColors(l, spec);
+        return l;
+    }
+    case ControlKind::TextBox: {
+        auto *box = new QLineEdit(client);
+        box->setMaxLength(INT_MAX);
+        box->setFont(screenFont(spec.font));
+        if (binding && !spec.field.isEmpty())
+            binding->bind(box, spec.field);
+        return box;
+    }
+    case ControlKind::Button: {
+        auto *b = new CaptionButton(spec.text, client);
+        b->setFont(screenFont(spec.font));
+        // Enter presses the focused button; a plain window has no default.
+        b->setAutoDefault(true);
+        if (spec.buttonRole & DefaultButton)
+            b->setDefault(true);
+        return b;
+    }
+    case ControlKind::Line: {
+        const QLine px(twipsToPixels(spec.line.x1()), twipsToPixels(spec.line.y1()),
+                       twipsToPixels(spec.line.x2()), twipsToPixels(spec.line.y2()));
+        return new LineWidget(px, spec.foreground.color(), spec.lineWidth, client);
+    }
+    case ControlKind::Picture: {
+        auto *p = new QLabel(client);
+        p->setPixmap(QPixmap(spec.text));
+        p->setScaledContents(true);
+        return p;
+    }
+    case ControlKind::RecordBar:
+        Q_ASSERT(binding);
+        return new RecordBar(binding, client);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QHash<QString, QWidget *> buildControls(QWidget *client, std::span<const ControlSpec> specs,
+                                        RecordBinding *binding)
+{
+    QHash<QString, QWidget *> controls;
+    for (const ControlSpec &spec : specs) {
+        QWidget *w = makeControl(client, spec, binding);
+        w->setObjectName(spec.name);
+        if (spec.kind != ControlKind::Line)
+            w->setGeometry(twipsToPixels(spec.twips));
+        if (!spec.toolTip.isEmpty())
+            w->setToolTip(spec.toolTip);
+        if (spec.kind == ControlKind::Label || spec.kind == ControlKind::Line
+            || spec.kind == ControlKind::Picture || spec.kind == ControlKind::RecordBar)
+            w->setFocusPolicy(Qt::NoFocus);
+        auto *b = qobject_cast<QPushButton *>(w);
+        if (b && (spec.buttonRole & DefaultButton)) {
+            for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+                auto *s = new QShortcut(QKeySequence(key), client);
+                QObject::connect(s, &QShortcut::activated, b, &QPushButton::click);
+            }
+        }
+        if (b && (spec.buttonRole & CancelButton)) {
+            auto *s = new QShortcut(QKeySequence(Qt::Key_Escape), client);
+            QObject::connect(s, &QShortcut::activated, b, &QPushButton::click);
+        }
+        controls.insert(spec.name, w);
+    }
+    return controls;
+}
+
+void setFocusChain(const QHash<QString, QWidget *> &controls, const QStringList &names)
+{
+    for (qsizetype i = 1; i < names.size(); ++i)
+        QWidget::setTabOrder(controls.value(names[i - 1]), controls.value(names[i]));
+    if (!names.isEmpty())
+        controls.value(names.first())->setFocus(Qt::OtherFocusReason);
+}
+
+CaptionButton::CaptionButton(const QString &text, QWidget *parent) : QPushButton(text, parent)
+{
+}
+
+void CaptionButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+
+    const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    int flags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
+    if (!style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this))
+        flags |= Qt::TextHideMnemonic;
+    painter.drawItemText(area, flags, option.palette, isEnabled(), text(), QPalette::ButtonText);
+}
+
+LineWidget::LineWidget(const QLine &pixels, const QColor &color, int width, QWidget *parent)
+    : QWidget(parent), m_line(pixels), m_color(color), m_width(width)
+{
+    const QRect box = QRect(pixels.p1(), pixels.p2()).normalized();
+    setGeometry(box.x(), box.y(), qMax(box.width(), width), qMax(box.height(), width));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void LineWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(QPen(m_color, m_width, Qt::SolidLine, Qt::FlatCap));
+    const QPoint origin = geometry().topLeft();
+    painter.drawLine(m_line.translated(-origin));
+}
+
+} // namespace velmora

@@ -1,0 +1,141 @@
+#pragma once
+
+// The small kit every screen is built with. A screen is a table of controls
+// (kind, name, rectangle in twips, text, colours, font, tool tip, bound
+// field); buildControls() turns the table into widgets.
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QLine>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QPushButton>
+#include <QWidget>
+
+#include <span>
+
+namespace velmora {
+
+class RecordBinding;
+
+// Positions and sizes are designed in twips: 1/1440 inch, 15 twips to a
+// logical pixel at 96 dpi. Qt scales logical pixels for high-DPI screens.
+constexpr int TwipsPerPixel = 15;
+constexpr int twipsToPixels(int twips)
+{
+    return (twips >= 0 ? twips + TwipsPerPixel / 2 : twips - TwipsPerPixel / 2) / TwipsPerPixel;
+}
+QRect twipsToPixels(const QRect &twips);
+QRect pixelsToTwips(const QRect &pixels);
+
+// A colour of the desktop's scheme by its standard index (2 active title bar,
+// 3 inactive title bar, 5 window background, 6 window frame, 7 menu text,
+// 8 window text, 9 title bar text, 13 highlight, 18 button text, 20 3-D
+// highlight, 21 3-D dark shadow, 24 tooltip background, ...): the palette's
+// colour where Qt has a matching role, otherwise the classic default.
+QColor systemColor(int index);
+
+// A colour is either a system colour index or a fixed red, green, blue value.
+struct ColorSpec
+{
+    int systemIndex = -1;
+    QRgb rgb = 0;
+    bool fixed = false;
+
+    static constexpr ColorSpec none() { return {}; }
+    static constexpr ColorSpec system(int index) { return {index, 0, false}; }
+    static constexpr ColorSpec fromRgb(int r, int g, int b) { return {-1, qRgb(r, g, b), true}; }
+    bool isSet() const { return fixed || systemIndex >= 0; }
+    QColor color() const;
+};
+
+enum class FontStyle { SansSerif, Serif, Cursive };
+
+struct FontSpec
+{
+    QString family;          // empty: the screen's default font
+    qreal points = 0;
+    bool bold = false;
+    bool italic = false;
+    FontStyle style = FontStyle::SansSerif;
+};
+
+// The named family where it is installed, otherwise the nearest face of the
+// same style that the font system offers.
+QFont screenFont(const FontSpec &spec);
+// The font of labels and boxes that name none of their own.
+QFont defaultScreenFont();
+
+enum class ControlKind { Label, TextBox, Button, Line, Picture, RecordBar };
+
+enum ButtonRole { PlainButton = 0, DefaultButton = 1, CancelButton = 2 };
+
+struct ControlSpec
+{
+    ControlKind kind = ControlKind::Label;
+    QString name;
+    QRect twips;                 // for a line: its bounding box, see `line`
+    QString text;                // caption; a picture's resource path
+    ColorSpec background = {};
+    ColorSpec foreground = {};
+    FontSpec font = {};
+    QString toolTip = {};
+    QString field = {};          // a text box's field in the record, if bound
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+    int buttonRole = PlainButton;
+    QLine line = {};             // a line's end points in twips
+    int lineWidth = 1;           // in pixels
+};
+
+// Control constructors that read like the layout tables they come from.
+ControlSpec label(const QString &name, const QRect &twips, const QString &text,
+                  ColorSpec background = {}, ColorSpec foreground = {});
+ControlSpec textBox(const QString &name, const QRect &twips, const QString &field = {},
+                    const QString &toolTip = {});
+ControlSpec button(const QString &name, const QRect &twips, const QString &text,
+                   const FontSpec &font = {}, const QString &toolTip = {});
+ControlSpec lineControl(const QString &name, const QLine &twips, ColorSpec color, int width = 1);
+ControlSpec picture(const QString &name, const QRect &twips, const QString &resource);
+ControlSpec recordBar(const QRect &twips);
+
+// Builds the controls of `specs` as children of `client`, in table order.
+// Every control's objectName is its name; text boxes have no length limit;
+// boxes with a field are bound to `binding`. Returns the controls by name.
+QHash<QString, QWidget *> buildControls(QWidget *client, std::span<const ControlSpec> specs,
+                                        RecordBinding *binding = nullptr);
+
+// Focus order along the whole chain of names; the first takes the focus.
+void setFocusChain(const QHash<QString, QWidget *> &controls, const QStringList &names);
+
+// A push button whose caption wraps within the button, as the screens'
+// narrow buttons need ("Update Cumulative G.P.A" on three lines).
+class CaptionButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    CaptionButton(const QString &text, QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
+
+// A straight line between two points, drawn in its own small widget.
+class LineWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    LineWidget(const QLine &pixels, const QColor &color, int width, QWidget *parent);
+    QLine pixelLine() const { return m_line; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QLine m_line;
+    QColor m_color;
+    int m_width;
+};
+
+} // namespace velmora

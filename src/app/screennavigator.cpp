@@ -1,0 +1,116 @@
+#include "screennavigator.h"
+
+#include "screenwindow.h"
+#include "store/recordbinding.h"
+
+#include "messages.h"
+
+#include <QMessageBox>
+
+namespace velmora {
+
+ScreenNavigator::ScreenNavigator(Factory factory, QObject *parent)
+    : QObject(parent), m_factory(std::move(factory))
+{
+}
+
+ScreenNavigator::~ScreenNavigator()
+{
+    // Ending the program unloads nothing and writes nothing back.
+    for (const QPointer<ScreenWindow> &screen : std::as_const(m_loaded))
+        delete screen.data();
+}
+
+ScreenWindow *ScreenNavigator::screen(ScreenId id) const
+{
+    return m_loaded.value(id).data();
+}
+
+QList<ScreenId> ScreenNavigator::loadedScreens() const
+{
+    return m_loaded.keys();
+}
+
+bool ScreenNavigator::show(ScreenId id)
+{
+    if (ScreenWindow *existing = screen(id)) {
+        existing->show();
+        existing->raise();
+        existing->activateWindow();
+        return true;
+    }
+
+    ScreenWindow *screen = m_factory(id, *this);
+    // The load step of every screen but the main one unloads the main
+    // screen, so its write-back is done before this screen's binding reads.
+    if (id != ScreenId::Main && m_loaded.contains(ScreenId::Main) && !unload(ScreenId::Main)) {
+        delete screen;
+        return false;
+    }
+    m_loaded.insert(id, screen);
+
+    if (RecordBinding *binding = screen->binding(); binding && !binding->open()) {
+        showProblem(screen, QStringLiteral("Velmora"), binding->lastError());
+    }
+    screen->loaded();
+    screen->show();
+    screen->raise();
+    screen->activateWindow();
+    return true;
+}
+
+bool ScreenNavigator::writeBackBeforeLeaving(ScreenWindow *screen)
+{
+    RecordBinding *binding = screen->binding();
+    if (!binding)
+        return true;
+    while (!binding->writeBack()) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Velmora"), binding->lastError(),
+                        QMessageBox::Retry | QMessageBox::Discard | QMessageBox::Cancel, screen);
+        box.setInformativeText(QStringLiteral(
+            "Retry to try storing them again, Cancel to stay on this screen with your figures, "
+            "or Discard to leave without storing the changes."));
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        const int answer = box.exec();
+        if (answer == QMessageBox::Discard)
+            return true;
+        if (answer != QMessageBox::Retry)
+            return false;
+    }
+    return true;
+}
+
+bool ScreenNavigator::unload(ScreenId id)
+{
+    ScreenWindow *screen = this->screen(id);
+    if (!screen)
+        return true;
+    if (!writeBackBeforeLeaving(screen))
+        return false;
+    if (RecordBinding *binding = screen->binding())
+        binding->close();
+    m_loaded.remove(id);
+    screen->hide();
+    screen->deleteLater();
+    return true;
+}
+
+void ScreenNavigator::end()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    emit ended();
+}
+
+bool ScreenNavigator::closeBox(ScreenId id)
+{
+    if (!unload(id))
+        return false;
+    if (m_loaded.isEmpty())
+        end();
+    return true;
+}
+
+} // namespace velmora

@@ -1,0 +1,74 @@
+#include "screenwindow.h"
+
+#include "screenkit.h"
+#include "screennavigator.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+ScreenWindow::ScreenWindow(ScreenNavigator &navigator, ScreenId id)
+    : QWidget(nullptr), m_navigator(navigator), m_id(id), m_client(new QWidget(this))
+{
+    setObjectName(screenName(id));
+    m_client->setObjectName(QStringLiteral("client"));
+    setFont(defaultScreenFont());
+}
+
+void ScreenWindow::setupWindow(const QString &caption, Frame frame, const QRect &clientTwips,
+                               int backgroundIndex, QMenuBar *menuBar)
+{
+    setWindowTitle(caption);
+    const QRect client = twipsToPixels(clientTwips);
+
+    // The client area is a fixed-size child below the menu bar; controls sit
+    // at fixed places in it and never move when a sizable screen is resized.
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (menuBar)
+        layout->setMenuBar(menuBar);
+    m_client->setFixedSize(client.size());
+    layout->addWidget(m_client, 0, Qt::AlignLeft | Qt::AlignTop);
+    layout->addStretch();
+
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, systemColor(backgroundIndex));
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    const int menuHeight = menuBar ? menuBar->sizeHint().height() : 0;
+    if (frame == Frame::Fixed) {
+        setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                       | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                       | Qt::MSWindowsFixedSizeDialogHint);
+        setWindowIcon(QIcon(QStringLiteral(":/velmora/icon.png")));
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+    } else {
+        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                       | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+        resize(client.width(), client.height() + menuHeight);
+    }
+    move(client.x(), client.y() - menuHeight);
+}
+
+void ScreenWindow::addControls(const QHash<QString, QWidget *> &controls)
+{
+    m_controls.insert(controls);
+}
+
+void ScreenWindow::closeEvent(QCloseEvent *event)
+{
+    // The close box unloads this screen; the navigator ends the program when
+    // it was the only one loaded. The user may choose to stay when the
+    // figures could not be stored.
+    if (m_navigator.closeBox(m_id))
+        event->accept();
+    else
+        event->ignore();
+}
+
+} // namespace velmora

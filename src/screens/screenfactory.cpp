@@ -1,0 +1,22 @@
+#include "screenfactory.h"
+
+#include "aboutscreen.h"
+#include "app/quitscreen.h"
+#include "mainscreen.h"
+#include "scalescreen.h"
+#include "termscreen.h"
+
+namespace velmora {
+
+ScreenWindow *createScreen(ScreenId id, ScreenNavigator &navigator)
+{
+    switch (id) {
+    case ScreenId::Main: return new MainScreen(navigator);
+    case ScreenId::Scale: return new ScaleScreen(navigator);
+    case ScreenId::About: return new AboutScreen(navigator);
+    case ScreenId::Quit: return new QuitScreen(navigator);
+    default: return new TermScreen(navigator, termOf(id));
+    }
+}
+
+} // namespace velmora

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/screenid.h"
+
+namespace velmora {
+
+class ScreenNavigator;
+class ScreenWindow;
+
+// Builds a screen afresh from its layout.
+ScreenWindow *createScreen(ScreenId id, ScreenNavigator &navigator);
+
+} // namespace velmora

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <QList>
+#include <QString>
+
+class QLineEdit;
+
+namespace velmora {
+
+// `Data1` of a data screen: a cursor over table "GPA", the screen's bound
+// boxes with a changed flag each, and the record operations.
+//
+// Filling a box never marks it changed; any later change of its text (typing
+// or a calculation) does. Write-back stores only the changed boxes of the
+// current record, in one committed transaction, and clears their flags.
+// Every storage fault is returned as false, kept in lastError() and announced
+// through failed(); the boxes keep their texts so that nothing is lost.
+class RecordBinding : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { Closed, OnRecord, NoCurrentRecord, Adding };
+
+    // `databaseName` is the file as the screen names it; the three letter-case
+    // forms of "C:\Program Files\gpa\Gpa.mdb" all reach the one data file.
+    explicit RecordBinding(const QString &databaseName, QObject *parent = nullptr);
+    ~RecordBinding() override;
+
+    void bind(QLineEdit *box, const QString &field);
+
+    bool open();        // cursor on the first record; fills every bound box
+    bool writeBack();   // changed boxes into the current record, committed
+    void close();
+
+    // The record bar's moves: write-back, move, fill.
+    bool moveFirst();
+    bool movePrevious();
+    bool moveNext();
+    bool moveLast();
+
+    // The record operations of "Clear All", in this order.
+    bool deleteRecord();     // removes the current record at once
+    bool moveNextRecord();   // to the record after the deleted one, or none
+    void addNew();           // every bound box empty, nothing in the file yet
+    bool update();           // stores the new record; it becomes current
+
+    State state() const;
+    bool hasCurrentRecord() const { return state() == State::OnRecord; }
+    bool isChanged(const QLineEdit *box) const;
+    int recordCount() const;
+    QString lastError() const;
+
+signals:
+    void failed(const QString &message);
+
+private:
+    struct Private;
+    Private *d;
+};
+
+} // namespace velmora
