@@ -128,6 +128,8 @@ class LineWidget : public QWidget
 public:
     LineWidget(const QLine &pixels, const QColor &color, int width, QWidget *parent);
     QLine pixelLine() const { return m_line; }
+    QColor color() const { return m_color; }
+    int lineWidth() const { return m_width; }
 
 protected:
     void paintEvent(QPaintEvent *) override;

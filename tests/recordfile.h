@@ -1,0 +1,74 @@
+#pragma once
+
+// Reads and writes the program's data file through a plain connection of its
+// own, to see exactly what reached the file.
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTest>
+#include <QVariant>
+
+namespace velmora::testing {
+
+inline QString dataFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Gpa.sqlite");
+}
+
+class RecordFile
+{
+public:
+    RecordFile()
+    {
+        m_name = QStringLiteral("recordfile-%1").arg(quintptr(this));
+        auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(dataFile());
+        db.open();
+    }
+    ~RecordFile() { QSqlDatabase::removeDatabase(m_name); }
+
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name); }
+
+    int recordCount() const
+    {
+        QSqlQuery q(QStringLiteral("SELECT COUNT(*) FROM \"GPA\""), db());
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+
+    // The fields of the first record, by name; NULL reads as a null QString.
+    QHash<QString, QString> firstRecord() const
+    {
+        QHash<QString, QString> fields;
+        QSqlQuery q(QStringLiteral("SELECT * FROM \"GPA\" ORDER BY rowid LIMIT 1"), db());
+        if (q.next()) {
+            const QSqlRecord r = q.record();
+            for (int i = 0; i < r.count(); ++i)
+                fields.insert(r.fieldName(i), r.value(i).isNull() ? QString() : r.value(i).toString());
+        }
+        return fields;
+    }
+
+    QString field(const QString &name) const { return firstRecord().value(name); }
+
+    bool setFields(const QHash<QString, QString> &values)
+    {
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            QSqlQuery q(db());
+            q.prepare(QStringLiteral("UPDATE \"GPA\" SET \"%1\" = ? WHERE rowid = (SELECT MIN(rowid) FROM \"GPA\")")
+                          .arg(it.key()));
+            q.addBindValue(it.value());
+            if (!q.exec())
+                return false;
+        }
+        return true;
+    }
+
+private:
+    QString m_name;
+};
+
+} // namespace velmora::testing
