@@ -4,11 +4,17 @@
 
 namespace velmora {
 
+// `frmScale`: the reference table of letter grades, the grade points each
+// stands for and the scores that earn it. Shows fixed text only.
 class ScaleScreen : public ScreenWindow
 {
     Q_OBJECT
 public:
     explicit ScaleScreen(ScreenNavigator &navigator);
+
+private:
+    void createControls();
+    void quit();
 };
 
 } // namespace velmora
