@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# CPack makes the Debian package from the built tree: its control fields,
+# its dependencies (every shared library the program links, plus the
+# drivers and help that are loaded at run time), and contents that are
+# exactly what `cmake --install` puts under /usr.
+# Usage: check_package.sh CPACK CMAKE BUILD_DIR VERSION APP_ID
+set -uo pipefail
+source "$(dirname "$0")/common.sh"
+cpack=$1
+cmake=$2
+build=$3
+version=$4
+app_id=$5
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 \
+    || { cat "$work/cpack.log" >&2; echo "FAIL: cpack failed" >&2; exit 1; }
+
+arch=$(dpkg --print-architecture)
+deb="$work/out/velmora_${version}_${arch}.deb"
+[ -f "$deb" ] || { ls -l "$work/out" >&2; echo "FAIL: no $deb" >&2; exit 1; }
+
+field() { dpkg-deb -f "$deb" "$1"; }
+check "Package is velmora" [ "$(field Package)" = velmora ]
+check "Version is $version" [ "$(field Version)" = "$version" ]
+check "Architecture is $arch" [ "$(field Architecture)" = "$arch" ]
+check "Section is education" [ "$(field Section)" = education ]
+check "a Maintainer with an address" grep -qE '^.+ <[^ >]+@[^ >]+>$' <<<"$(field Maintainer)"
+check "a Description with a long text" [ "$(field Description | wc -l)" -ge 2 ]
+
+# Depends as bare package names: versions and alternatives dropped.
+depends=$(field Depends | tr ',|' '\n\n' | sed -E 's/\(.*\)//; s/^ +//; s/ +$//' | sort -u)
+echo "Depends: $(field Depends)"
+depends_on() { grep -qxF "$1" <<<"$depends"; }
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 libqt6sql6-sqlite \
+               libqt6printsupport6 libqt6help6; do
+    depends_on "$package" || fail "Depends lacks $package"
+done
+
+mkdir -p "$work/root"
+dpkg-deb -x "$deb" "$work/root"
+program="$work/root/usr/bin/velmora"
+check "the package holds /usr/bin/velmora" [ -x "$program" ]
+
+# Every library the program links comes from a package it depends on.
+if [ -x "$program" ]; then
+    while read -r library; do
+        path=$(ldconfig -p | awk -v lib="$library" '$1 == lib { print $NF; exit }')
+        if [ -z "$path" ]; then
+            fail "$library, linked by velmora, is not on this system"
+            continue
+        fi
+        owner=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | head -n1 | cut -d: -f1)
+        [ -z "$owner" ] && owner=$(dpkg -S "$path" 2>/dev/null | head -n1 | cut -d: -f1)
+        if [ -z "$owner" ]; then
+            fail "no package owns $library"
+        elif ! depends_on "$owner"; then
+            fail "velmora links $library from $owner, which Depends does not name"
+        fi
+    done < <(readelf -d "$program" | sed -nE 's/.*\(NEEDED\).*\[(.*)\]/\1/p')
+fi
+
+# Contents: the same files as an install under /usr, owned by root, the
+# program executable and everything else plain readable data.
+"$cmake" --install "$build" --prefix "$work/install/usr" >/dev/null \
+    || { echo "FAIL: cmake --install failed" >&2; exit 1; }
+(cd "$work/install" && find . -type f | sort) >"$work/installed.txt"
+dpkg-deb -c "$deb" >"$work/listing.txt"
+awk '$1 ~ /^-/ { print $NF }' "$work/listing.txt" | sort >"$work/packaged.txt"
+if ! diff -u "$work/installed.txt" "$work/packaged.txt" >"$work/contents.diff"; then
+    cat "$work/contents.diff" >&2
+    fail "package contents differ from cmake --install (- installed, + packaged)"
+fi
+for file in ./usr/bin/velmora \
+            "./usr/share/applications/$app_id.desktop" \
+            "./usr/share/metainfo/$app_id.metainfo.xml" \
+            "./usr/share/icons/hicolor/scalable/apps/$app_id.svg" \
+            "./usr/share/icons/hicolor/256x256/apps/$app_id.png"; do
+    grep -qxF "$file" "$work/packaged.txt" || fail "package lacks $file"
+done
+awk '$1 ~ /^-/ && $2 != "root/root" { print "  " $NF " owned by " $2 }' "$work/listing.txt" >"$work/owners.txt"
+[ -s "$work/owners.txt" ] && { cat "$work/owners.txt" >&2; fail "files not owned by root"; }
+check "the program is mode 0755" grep -qE '^-rwxr-xr-x .* \./usr/bin/velmora$' "$work/listing.txt"
+awk '$1 ~ /^-/ && $NF != "./usr/bin/velmora" && $1 != "-rw-r--r--" { print "  " $1 " " $NF }' \
+    "$work/listing.txt" >"$work/modes.txt"
+[ -s "$work/modes.txt" ] && { cat "$work/modes.txt" >&2; fail "data files not mode 0644"; }
+finish
