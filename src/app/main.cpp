@@ -12,6 +12,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral("1.4"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora/icon.png")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.velmora.Velmora"));
     // Switching screens closes one window before the next appears; the
     // navigator alone decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
