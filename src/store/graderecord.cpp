@@ -1,0 +1,91 @@
+#include "store/graderecord.h"
+
+#include <QSet>
+
+#include <array>
+
+namespace velmora {
+
+namespace {
+
+constexpr std::array<const char *, GradeRecord::TermCount> Ordinals = {
+    "first", "second", "third", "fourth", "fifth",
+    "sixth", "seventh", "eighth", "ninth", "tenth",
+};
+
+constexpr QLatin1String PointsStem("quartergpa");
+constexpr QLatin1String HoursStem("quarterhours");
+
+QString fieldName(const QString &prefix, QLatin1String stem, int number)
+{
+    return prefix + stem + QString::number(number);
+}
+
+// Table order: the 22 main fields (points 1..11, then hours 1..11), then for
+// each term its six class grades followed by its six class hours.
+QStringList makeFieldNames()
+{
+    QStringList names;
+    names.reserve(GradeRecord::FieldCount);
+    for (QLatin1String stem : {PointsStem, HoursStem}) {
+        for (int n = 1; n <= GradeRecord::TotalsIndex; ++n)
+            names.append(fieldName({}, stem, n));
+    }
+    for (int term = 1; term <= GradeRecord::TermCount; ++term) {
+        for (QLatin1String stem : {PointsStem, HoursStem}) {
+            for (int k = 1; k <= GradeRecord::ClassCount; ++k)
+                names.append(fieldName(GradeRecord::ordinal(term), stem, k));
+        }
+    }
+    Q_ASSERT(names.size() == GradeRecord::FieldCount);
+    return names;
+}
+
+bool inRange(int value, int last) { return value >= 1 && value <= last; }
+
+} // namespace
+
+const QStringList &GradeRecord::fieldNames()
+{
+    static const QStringList names = makeFieldNames();
+    return names;
+}
+
+bool GradeRecord::isField(const QString &name)
+{
+    static const QSet<QString> names(fieldNames().cbegin(), fieldNames().cend());
+    return names.contains(name);
+}
+
+QString GradeRecord::ordinal(int term)
+{
+    if (!inRange(term, TermCount))
+        return {};
+    return QString::fromLatin1(Ordinals[term - 1]);
+}
+
+QString GradeRecord::termPointsField(int n)
+{
+    return inRange(n, TotalsIndex) ? fieldName({}, PointsStem, n) : QString();
+}
+
+QString GradeRecord::termHoursField(int n)
+{
+    return inRange(n, TotalsIndex) ? fieldName({}, HoursStem, n) : QString();
+}
+
+QString GradeRecord::classGradeField(int term, int k)
+{
+    if (!inRange(term, TermCount) || !inRange(k, ClassCount))
+        return {};
+    return fieldName(ordinal(term), PointsStem, k);
+}
+
+QString GradeRecord::classHoursField(int term, int k)
+{
+    if (!inRange(term, TermCount) || !inRange(k, ClassCount))
+        return {};
+    return fieldName(ordinal(term), HoursStem, k);
+}
+
+} // namespace velmora

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QHash>
+#include <QLatin1String>
+#include <QList>
+#include <QPair>
+#include <QSqlError>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QSqlDatabase;
+
+namespace velmora {
+
+// The database file that holds every figure: one SQLite file, Gpa.sqlite, in
+// the user's application data folder, with table "GPA" of 142 text columns
+// named by GradeRecord.
+//
+// open() reaches that file through any letter-case form of the name the data
+// screens use ("C:\Program Files\gpa\Gpa.mdb"); it creates the folder, the
+// file (mode 0600), the table and one empty record on first start, and gives
+// a table without a record its one empty record. A file that is not a
+// database, or whose table or fields are missing, is reported and left as it
+// is. Every change is one committed transaction (rollback journal,
+// synchronous=FULL); the file is shared with other programs, which may hold
+// it locked for up to busyTimeout() milliseconds.
+//
+// Each GradeStore owns one uniquely named connection, removed by close().
+// Every call that fails returns false and leaves a message in lastError()
+// that names the file and the reason in the user's terms.
+class GradeStore
+{
+public:
+    // Why the last call failed.
+    enum class Fault {
+        None,
+        UnknownName,        // not a name of the figures' file
+        CannotCreateFolder,
+        CannotCreateFile,
+        NotADatabase,       // not a database, or damaged
+        TableMissing,
+        FieldMissing,
+        RecordMissing,      // the record was removed by another program
+        ReadOnly,
+        FileMoved,          // moved or deleted while open
+        Locked,             // held by another program past the busy timeout
+        DiskFull,
+        Other,              // anything else: the engine's own words
+    };
+
+    // What the user was doing; it opens the message.
+    enum class Action { Open, Read, Save, Clear };
+
+    static constexpr QLatin1String TableName{"GPA"};
+    static constexpr QLatin1String FileName{"Gpa.sqlite"};
+    static constexpr QLatin1String ConnectionPrefix{"velmora-store-"};
+
+    static QString dataFilePath();
+    static bool isKnownName(const QString &databaseName);
+
+    static int busyTimeout();            // milliseconds; 3000 unless set
+    static void setBusyTimeout(int milliseconds);
+
+    GradeStore();
+    ~GradeStore();
+    Q_DISABLE_COPY_MOVE(GradeStore)
+
+    // Opens the figures' file under the name a data screen gives it.
+    bool open(const QString &databaseName);
+    void close();
+    bool isOpen() const;
+    QString connectionName() const { return m_connectionName; }
+
+    // The cursor's records: their row ids in the table's order.
+    bool recordIds(QList<qint64> *ids);
+
+    // The texts of `fields` (GradeRecord names) of one record; a field that
+    // holds no value reads as the empty text.
+    bool readRecord(qint64 id, const QStringList &fields, QStringList *texts);
+
+    // Writes the given field texts into one record, in one transaction.
+    bool updateRecord(qint64 id, const QList<QPair<QString, QString>> &texts);
+
+    // Adds a record whose fields hold `texts` and the empty text elsewhere.
+    bool insertRecord(const QHash<QString, QString> &texts, qint64 *id);
+
+    bool deleteRecord(qint64 id);
+
+    Fault lastFault() const { return m_fault; }
+    QString lastError() const { return m_message; }
+
+    static QString message(Action action, Fault fault, const QString &path,
+                           const QString &detail = {});
+
+private:
+    enum class Schema { Empty, WithTable, WithoutTable };
+
+    QSqlDatabase database() const;
+    bool openAs(Action action);
+    bool makeFile(Action action);
+    bool connect(Action action);
+    bool readSchema(QSqlDatabase &db, Action action, Schema *schema);
+    bool prepareTable(Action action);
+    bool checkFields(Action action);
+    bool insertRow(QSqlDatabase &db, Action action, const QHash<QString, QString> &texts,
+                   qint64 *id);
+    bool inTransaction(Action action, const std::function<bool(QSqlDatabase &)> &work);
+    bool exec(QSqlDatabase &db, Action action, const QString &sql);
+    bool fail(Action action, Fault fault, const QString &detail = {});
+    bool fail(Action action, const QSqlError &error);
+    bool ensureOpen(Action action);
+
+    QString m_connectionName;
+    QString m_databaseName;
+    Fault m_fault = Fault::None;
+    QString m_message;
+    bool m_reopenBeforeWrite = false;
+};
+
+} // namespace velmora
