@@ -26,6 +26,17 @@ bench: setup
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@for b in $(BUILD)-bench/bench/bench_*; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b"; done
 
+# The number text operations under libFuzzer for FUZZ_SECONDS, from the seeds
+# in fuzz/corpus; new inputs and any crash go to $(BUILD)-fuzz.
+FUZZ_SECONDS ?= 60
+fuzz: setup
+	@cmake -S fuzz -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD)-fuzz -j $(JOBS)
+	@mkdir -p $(BUILD)-fuzz/corpus
+	$(BUILD)-fuzz/fuzz_numbertext -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 \
+		-dict=fuzz/numbertext.dict -artifact_prefix=$(BUILD)-fuzz/ -print_final_stats=1 \
+		$(BUILD)-fuzz/corpus fuzz/corpus
+
 # The Debian package of the whole install, left in $(BUILD)/.
 package: build
 	@cd $(BUILD) && cpack -G DEB
