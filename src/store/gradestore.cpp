@@ -219,21 +219,22 @@ bool GradeStore::readSchema(QSqlDatabase &db, Action action, Schema *schema)
     return true;
 }
 
-// A brand-new file (a database with nothing in it) gets the table; a file
-// with other contents but no table "GPA" is someone else's and is reported.
-// A table without a record gets its one empty record.
+// A brand-new file (no bytes at all) gets the table. Anything else without
+// table "GPA" is someone else's and is reported, never written to: SQLite
+// also takes a file of a few bytes for an empty database.
 bool GradeStore::prepareTable(Action action)
 {
     QSqlDatabase db = database();
     Schema schema;
     if (!readSchema(db, action, &schema))
         return false;
-    if (schema == Schema::Empty) {
+    const auto isBrandNew = [] { return QFileInfo(dataFilePath()).size() == 0; };
+    if (schema == Schema::Empty && isBrandNew()) {
         const bool made = inTransaction(action, [&](QSqlDatabase &tx) {
             Schema again;
             if (!readSchema(tx, action, &again))
                 return false;
-            if (again != Schema::Empty)
+            if (again != Schema::Empty || !isBrandNew())
                 return true;   // another copy of the program made it meanwhile
             QStringList columns;
             for (const QString &field : GradeRecord::fieldNames())
@@ -244,6 +245,8 @@ bool GradeStore::prepareTable(Action action)
         if (!made || !readSchema(db, action, &schema))
             return false;
     }
+    if (schema == Schema::Empty && !hasDatabaseHeader())
+        return fail(action, Fault::NotADatabase);
     if (schema != Schema::WithTable)
         return fail(action, Fault::TableMissing);
     if (!checkFields(action))
@@ -268,6 +271,12 @@ bool GradeStore::prepareTable(Action action)
             return false;
         return foundNow || insertRow(tx, action, {}, nullptr);
     });
+}
+
+bool GradeStore::hasDatabaseHeader()
+{
+    QFile file(dataFilePath());
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
 }
 
 bool GradeStore::checkFields(Action action)

@@ -104,6 +104,7 @@ private:
     bool readSchema(QSqlDatabase &db, Action action, Schema *schema);
     bool prepareTable(Action action);
     bool checkFields(Action action);
+    static bool hasDatabaseHeader();
     bool insertRow(QSqlDatabase &db, Action action, const QHash<QString, QString> &texts,
                    qint64 *id);
     bool inTransaction(Action action, const std::function<bool(QSqlDatabase &)> &work);
