@@ -1,0 +1,418 @@
+#include "store/graderecord.h"
+#include "store/gradestore.h"
+
+#include "guifixture.h"
+#include "storefixture.h"
+
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QtTest>
+
+using namespace velmora;
+using namespace velmora::testing;
+
+class TestGradeStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void firstStartCreatesFileWithOneEmptyRecord();
+    void threeNamesReachOneFile_data();
+    void threeNamesReachOneFile();
+    void otherNamesAreRefused_data();
+    void otherNamesAreRefused();
+    void tableWithoutRecordGetsOne();
+    void emptyFileIsSetUp();
+    void reopeningChangesNothing();
+
+    void notADatabaseIsLeftUntouched_data();
+    void notADatabaseIsLeftUntouched();
+    void missingTableIsReported_data();
+    void missingTableIsReported();
+    void missingFieldsAreNamed_data();
+    void missingFieldsAreNamed();
+    void folderThatCannotBeCreated();
+    void fileThatCannotBeCreated();
+    void lockedPastTheTimeout();
+    void engineRefusalGivesItsOwnWords();
+
+    void closeRemovesTheConnection();
+};
+
+void TestGradeStore::init()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("QSqlDatabase")));
+    GradeStore::setBusyTimeout(200);
+}
+
+void TestGradeStore::cleanup()
+{
+    GradeStore::setBusyTimeout(3000);
+    QVERIFY(storeConnections().isEmpty());
+}
+
+void TestGradeStore::firstStartCreatesFileWithOneEmptyRecord()
+{
+    DataHome home;
+    QVERIFY(!QFileInfo::exists(DataHome::folder()));
+    QCOMPARE(DataHome::file(), home.path() + QStringLiteral("/Velmora/Gpa.sqlite"));
+
+    GradeStore store;
+    QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
+    store.close();
+
+    QCOMPARE(fileMode(DataHome::file()), mode_t(0600));
+    QCOMPARE(fileMode(DataHome::folder()), mode_t(0700));
+
+    PlainConnection plain;
+    QSqlQuery columns(plain.db());
+    QVERIFY(columns.exec(QStringLiteral("PRAGMA table_info(\"GPA\")")));
+    QStringList names;
+    while (columns.next()) {
+        names.append(columns.value(1).toString());
+        QCOMPARE(columns.value(2).toString(), QStringLiteral("TEXT"));
+    }
+    QCOMPARE(names, GradeRecord::fieldNames());
+
+    QCOMPARE(plain.recordCount(), 1);
+    for (const QString &field : GradeRecord::fieldNames()) {
+        const QVariant value = plain.field(field);
+        QVERIFY2(!value.isNull() && value.toString().isEmpty(), qPrintable(field));
+    }
+}
+
+void TestGradeStore::threeNamesReachOneFile_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QString>("reader");
+
+    QTest::newRow("main screen to first term") << MainScreenName << FirstTermName;
+    QTest::newRow("first term to other terms") << FirstTermName << OtherTermsName;
+    QTest::newRow("other terms to main screen") << OtherTermsName << MainScreenName;
+}
+
+void TestGradeStore::threeNamesReachOneFile()
+{
+    QFETCH(QString, writer);
+    QFETCH(QString, reader);
+    DataHome home;
+
+    GradeStore first;
+    QVERIFY2(first.open(writer), qPrintable(first.lastError()));
+    QList<qint64> ids;
+    QVERIFY(first.recordIds(&ids));
+    QVERIFY(first.updateRecord(ids.first(), {{QStringLiteral("quartergpa5"), writer}}));
+    first.close();
+
+    GradeStore second;
+    QVERIFY2(second.open(reader), qPrintable(second.lastError()));
+    QVERIFY(second.recordIds(&ids));
+    QCOMPARE(ids.size(), 1);
+    QStringList texts;
+    QVERIFY(second.readRecord(ids.first(), {QStringLiteral("quartergpa5")}, &texts));
+    QCOMPARE(texts, QStringList{writer});
+    second.close();
+
+    QCOMPARE(DataHome::folderEntries(), QStringList{QStringLiteral("Gpa.sqlite")});
+}
+
+void TestGradeStore::otherNamesAreRefused_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("no name") << "";
+    QTest::newRow("another file in the folder") << "C:\\Program Files\\gpa\\Other.mdb";
+    QTest::newRow("the data file's own name") << "Gpa.sqlite";
+    QTest::newRow("file name alone") << "Gpa.mdb";
+    QTest::newRow("forward slashes") << "C:/Program Files/gpa/Gpa.mdb";
+    QTest::newRow("trailing blank") << "C:\\Program Files\\gpa\\Gpa.mdb ";
+    QTest::newRow("a local path") << "/tmp/Gpa.mdb";
+}
+
+void TestGradeStore::otherNamesAreRefused()
+{
+    QFETCH(QString, name);
+    DataHome home;
+
+    GradeStore store;
+    QVERIFY(!store.open(name));
+    QCOMPARE(store.lastFault(), GradeStore::Fault::UnknownName);
+    const QString message = store.lastError();
+    QVERIFY2(message.contains(QLatin1Char('"') + name + QLatin1Char('"')), qPrintable(message));
+    QVERIFY2(message.contains(DataHome::file()), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("not the file that holds your figures")), qPrintable(message));
+    QVERIFY(!QFileInfo::exists(DataHome::folder()));
+}
+
+void TestGradeStore::tableWithoutRecordGetsOne()
+{
+    DataHome home;
+    makeStoreFile();
+    {
+        PlainConnection plain;
+        QCOMPARE(plain.exec(QStringLiteral("DELETE FROM \"GPA\"")), QString());
+        QCOMPARE(plain.recordCount(), 0);
+    }
+
+    GradeStore store;
+    QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
+    QList<qint64> ids;
+    QVERIFY(store.recordIds(&ids));
+    QCOMPARE(ids.size(), 1);
+    store.close();
+
+    PlainConnection plain;
+    QCOMPARE(plain.recordCount(), 1);
+    for (const QString &field : GradeRecord::fieldNames())
+        QVERIFY2(plain.field(field).toString().isEmpty(), qPrintable(field));
+}
+
+// A file of no bytes holds nothing that could be lost: it is set up as on
+// first start.
+void TestGradeStore::emptyFileIsSetUp()
+{
+    DataHome home;
+    DataHome::writeFile({});
+
+    GradeStore store;
+    QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
+    store.close();
+    PlainConnection plain;
+    QCOMPARE(plain.recordCount(), 1);
+}
+
+void TestGradeStore::reopeningChangesNothing()
+{
+    DataHome home;
+    makeStoreFile();
+    {
+        PlainConnection plain;
+        QCOMPARE(plain.setField(QStringLiteral("quarterhours11"), QStringLiteral("045")), QString());
+    }
+    const QByteArray before = DataHome::fileBytes();
+
+    GradeStore store;
+    QVERIFY2(store.open(OtherTermsName), qPrintable(store.lastError()));
+    store.close();
+    QCOMPARE(DataHome::fileBytes(), before);
+}
+
+void TestGradeStore::notADatabaseIsLeftUntouched_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("a text file") << QByteArray("quartergpa1,quarterhours1\n3.5,4\n").repeated(200);
+    QTest::newRow("zeros") << QByteArray(8192, '\0');
+    QTest::newRow("one byte") << QByteArray("x");   // SQLite itself takes it for an empty database
+
+    // A real figures' file whose first page past the header is overwritten.
+    DataHome home;
+    makeStoreFile();
+    QByteArray damaged = DataHome::fileBytes();
+    QVERIFY(damaged.size() > 4096);
+    damaged.replace(100, 200, QByteArray(200, '\xff'));
+    QTest::newRow("damaged database") << damaged;
+}
+
+void TestGradeStore::notADatabaseIsLeftUntouched()
+{
+    QFETCH(QByteArray, bytes);
+    DataHome home;
+    DataHome::writeFile(bytes);
+
+    GradeStore store;
+    QVERIFY(!store.open(MainScreenName));
+    QCOMPARE(store.lastFault(), GradeStore::Fault::NotADatabase);
+    const QString message = store.lastError();
+    QVERIFY2(message.startsWith(QStringLiteral("Velmora could not open ") + DataHome::file() + QLatin1Char(':')),
+             qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("damaged or is not a database")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("leaves it as it is")), qPrintable(message));
+
+    QCOMPARE(DataHome::fileBytes(), bytes);
+    QCOMPARE(DataHome::folderEntries(), QStringList{QStringLiteral("Gpa.sqlite")});
+}
+
+void TestGradeStore::missingTableIsReported_data()
+{
+    QTest::addColumn<QStringList>("statements");
+
+    QTest::newRow("another program's table")
+        << QStringList{QStringLiteral("CREATE TABLE grades (term TEXT, gpa TEXT)"),
+                       QStringLiteral("INSERT INTO grades VALUES ('1', '3.5')")};
+    // Not brand new: it holds no table now, but it is a database someone made.
+    QTest::newRow("a database with nothing in it")
+        << QStringList{QStringLiteral("CREATE TABLE gone (a TEXT)"), QStringLiteral("DROP TABLE gone")};
+    QTest::newRow("a view named GPA")
+        << QStringList{QStringLiteral("CREATE VIEW \"GPA\" AS SELECT 1 AS quartergpa1")};
+}
+
+void TestGradeStore::missingTableIsReported()
+{
+    QFETCH(QStringList, statements);
+    DataHome home;
+    makeForeignDatabase(statements);
+    const QByteArray before = DataHome::fileBytes();
+    QVERIFY(!before.isEmpty());
+
+    GradeStore store;
+    QVERIFY(!store.open(MainScreenName));
+    QCOMPARE(store.lastFault(), GradeStore::Fault::TableMissing);
+    const QString message = store.lastError();
+    QVERIFY2(message.contains(DataHome::file() + QStringLiteral(": the file has no table \"GPA\".")),
+             qPrintable(message));
+    QCOMPARE(DataHome::fileBytes(), before);
+}
+
+void TestGradeStore::missingFieldsAreNamed_data()
+{
+    QTest::addColumn<QStringList>("missing");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("one field")
+        << QStringList{QStringLiteral("seventhquarterhours4")}
+        << "table \"GPA\" has no field \"seventhquarterhours4\".";
+    QTest::newRow("three fields")
+        << QStringList{QStringLiteral("quartergpa11"), QStringLiteral("quarterhours11"),
+                       QStringLiteral("tenthquartergpa6")}
+        << "table \"GPA\" has no fields \"quartergpa11\", \"quarterhours11\", \"tenthquartergpa6\".";
+    QStringList firstTerm;
+    for (int k = 1; k <= 6; ++k)
+        firstTerm.append(GradeRecord::classGradeField(1, k));
+    firstTerm.append(GradeRecord::classHoursField(1, 1));
+    QTest::newRow("more than five fields")
+        << firstTerm
+        << "table \"GPA\" has no fields \"firstquartergpa1\", \"firstquartergpa2\", "
+           "\"firstquartergpa3\", \"firstquartergpa4\", \"firstquartergpa5\" and 2 more.";
+}
+
+void TestGradeStore::missingFieldsAreNamed()
+{
+    QFETCH(QStringList, missing);
+    QFETCH(QString, reason);
+    DataHome home;
+    makeForeignDatabase({createTableWithout(missing),
+                         QStringLiteral("INSERT INTO \"GPA\" (quartergpa1) VALUES ('4')")});
+    const QByteArray before = DataHome::fileBytes();
+
+    GradeStore store;
+    QVERIFY(!store.open(MainScreenName));
+    QCOMPARE(store.lastFault(), GradeStore::Fault::FieldMissing);
+    QVERIFY2(store.lastError().contains(DataHome::file() + QStringLiteral(": ") + reason),
+             qPrintable(store.lastError()));
+    QCOMPARE(DataHome::fileBytes(), before);
+}
+
+void TestGradeStore::folderThatCannotBeCreated()
+{
+    DataHome home;
+    // XDG_DATA_HOME lies below a plain file, which no one can make a folder in.
+    const QString blocker = home.path() + QStringLiteral("/blocker");
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QByteArray previous = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(blocker + QStringLiteral("/data")));
+    const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", previous); });
+
+    GradeStore store;
+    QVERIFY(!store.open(MainScreenName));
+    QCOMPARE(store.lastFault(), GradeStore::Fault::CannotCreateFolder);
+    const QString expected = QStringLiteral("Velmora could not open %1: its folder %2 could not be created (")
+                                 .arg(DataHome::file(), DataHome::folder());
+    QVERIFY2(store.lastError().startsWith(expected), qPrintable(store.lastError()));
+    QVERIFY2(store.lastError().contains(QStringLiteral("Not a directory")), qPrintable(store.lastError()));
+}
+
+void TestGradeStore::fileThatCannotBeCreated()
+{
+    DataHome home;
+    QVERIFY(QDir().mkpath(DataHome::folder()));
+    OrdinaryUser::openWay({home.path()});
+    OrdinaryUser::prepare(DataHome::folder(), 0500);   // the user may not add to it
+
+    GradeStore store;
+    {
+        OrdinaryUser user;
+        if (!user.ok())
+            QSKIP("Running as root without the right to act as another user: root can create any file.");
+        QVERIFY(!store.open(MainScreenName));
+    }
+    QCOMPARE(store.lastFault(), GradeStore::Fault::CannotCreateFile);
+    QVERIFY2(store.lastError().startsWith(QStringLiteral("Velmora could not open %1: the file could not be created (")
+                                              .arg(DataHome::file())),
+             qPrintable(store.lastError()));
+    QVERIFY2(store.lastError().contains(QStringLiteral("Permission denied")), qPrintable(store.lastError()));
+    QVERIFY(!QFileInfo::exists(DataHome::file()));
+    QFile::setPermissions(DataHome::folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestGradeStore::lockedPastTheTimeout()
+{
+    DataHome home;
+    makeStoreFile();
+    PlainConnection other;
+    QCOMPARE(other.exec(QStringLiteral("BEGIN EXCLUSIVE")), QString());
+
+    GradeStore store;
+    QVERIFY(!store.open(MainScreenName));
+    QCOMPARE(store.lastFault(), GradeStore::Fault::Locked);
+    QVERIFY2(store.lastError().contains(
+                 DataHome::file() + QStringLiteral(": another program kept the file locked for more than 0.2 seconds.")),
+             qPrintable(store.lastError()));
+
+    QCOMPARE(other.exec(QStringLiteral("ROLLBACK")), QString());
+    QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
+}
+
+// A fault that has no words of the program's own is named in the engine's.
+void TestGradeStore::engineRefusalGivesItsOwnWords()
+{
+    DataHome home;
+    makeStoreFile();
+    {
+        PlainConnection plain;
+        QCOMPARE(plain.exec(QStringLiteral("CREATE TRIGGER frozen BEFORE UPDATE ON \"GPA\" "
+                                           "BEGIN SELECT RAISE(ABORT, 'figures are frozen'); END")),
+                 QString());
+    }
+    GradeStore store;
+    QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
+    QList<qint64> ids;
+    QVERIFY(store.recordIds(&ids));
+    QVERIFY(!store.updateRecord(ids.first(), {{QStringLiteral("quartergpa1"), QStringLiteral("4")}}));
+    QCOMPARE(store.lastFault(), GradeStore::Fault::Other);
+    QCOMPARE(store.lastError(),
+             QStringLiteral("Velmora could not save your figures to %1: the database engine reported "
+                            "\"figures are frozen\".\nYour figures are still on the screen; the file "
+                            "keeps what it held before.")
+                 .arg(DataHome::file()));
+    store.close();
+    PlainConnection plain;
+    QCOMPARE(plain.field(QStringLiteral("quartergpa1")).toString(), QString());
+}
+
+void TestGradeStore::closeRemovesTheConnection()
+{
+    DataHome home;
+    GradeStore first;
+    GradeStore second;
+    QVERIFY(first.open(MainScreenName));
+    QVERIFY(second.open(FirstTermName));
+    QVERIFY(first.connectionName() != second.connectionName());
+    QCOMPARE(storeConnections().size(), 2);
+
+    QList<qint64> ids;
+    QVERIFY(first.recordIds(&ids));   // leaves no query behind that would hold the connection
+    first.close();
+    QVERIFY(!first.isOpen());
+    QCOMPARE(storeConnections(), QStringList{second.connectionName()});
+    second.close();
+    QVERIFY(storeConnections().isEmpty());
+}
+
+VELMORA_GUI_TEST_MAIN(TestGradeStore)
+#include "tst_gradestore.moc"

@@ -1,0 +1,627 @@
+#include "store/graderecord.h"
+#include "store/gradestore.h"
+#include "store/recordbinding.h"
+
+#include "guifixture.h"
+#include "screenfixture.h"
+#include "storefixture.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using namespace velmora;
+using namespace velmora::testing;
+
+using State = RecordBinding::State;
+
+namespace {
+
+const QString Points1 = GradeRecord::termPointsField(1);
+const QString Points5 = GradeRecord::termPointsField(5);
+const QString Hours1 = GradeRecord::termHoursField(1);
+const QString TotalPoints = GradeRecord::termPointsField(GradeRecord::TotalsIndex);
+
+// A text of `length` characters that is not one character repeated, so that
+// a cut or a shifted piece shows.
+QString longText(int length)
+{
+    QString text;
+    text.reserve(length);
+    for (int i = 0; text.size() < length; ++i)
+        text += QString::number(i % 10) + QLatin1Char(i % 7 ? 'x' : ' ');
+    text.truncate(length);
+    return text;
+}
+
+// The binding's own connection, for a test that must make it fail.
+QSqlDatabase bindingConnection()
+{
+    const QStringList names = storeConnections();
+    return names.size() == 1 ? QSqlDatabase::database(names.first(), false) : QSqlDatabase();
+}
+
+QVariant pragma(const QSqlDatabase &db, const QString &statement)
+{
+    QSqlQuery query(db);
+    return query.exec(QStringLiteral("PRAGMA ") + statement) && query.next() ? query.value(0) : QVariant();
+}
+
+} // namespace
+
+class TestRecordBinding : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void openFillsBoxesFromTheFirstRecord();
+    void firstStartShowsEmptyBoxes();
+    void changesMarkABox_data();
+    void changesMarkABox();
+    void writeBackStoresOnlyChangedBoxes();
+    void textsSurviveExactly_data();
+    void textsSurviveExactly();
+    void nextScreenReadsWhatTheLastOneWrote();
+
+    void clearAllLeavesOneEmptyRecord();
+    void typedAfterClearAllGoesIntoTheNewRecord();
+    void clearAllMovesOntoAFollowingRecord();
+
+    void unusableFileKeepsTypedTexts_data();
+    void unusableFileKeepsTypedTexts();
+    void lockedAtOpenRecoversAtWriteBack();
+    void lockedAtWriteBackKeepsTexts();
+    void readOnlyFileKeepsTexts();
+    void fullDiskKeepsTexts();
+
+    void twoProcessesWriteDifferentFields();
+
+private:
+    std::unique_ptr<DataHome> m_home;
+};
+
+void TestRecordBinding::init()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("QSqlDatabase")));
+    GradeStore::setBusyTimeout(200);
+    m_home = std::make_unique<DataHome>();
+}
+
+void TestRecordBinding::cleanup()
+{
+    m_home.reset();
+    GradeStore::setBusyTimeout(3000);
+    QVERIFY(storeConnections().isEmpty());
+}
+
+void TestRecordBinding::openFillsBoxesFromTheFirstRecord()
+{
+    makeStoreFile();
+    {
+        PlainConnection plain;
+        QCOMPARE(plain.setField(Points1, QStringLiteral("87.5")), QString());
+        QCOMPARE(plain.setField(Hours1, QStringLiteral("  25 ")), QString());
+        QCOMPARE(plain.setField(Points5, QVariant(QMetaType::fromType<QString>())), QString());
+        QVERIFY(plain.field(Points5).isNull());
+    }
+    Screen screen({Points1, Hours1, Points5});
+    screen.box(Points5)->setText(QStringLiteral("left over"));
+
+    QVERIFY2(screen.binding.open(), qPrintable(screen.binding.lastError()));
+    QCOMPARE(screen.binding.state(), State::OnRecord);
+    QCOMPARE(screen.binding.recordCount(), 1);
+    QCOMPARE(screen.text(Points1), QStringLiteral("87.5"));
+    QCOMPARE(screen.text(Hours1), QStringLiteral("  25 "));
+    QCOMPARE(screen.text(Points5), QString());   // no value shows as an empty box
+    for (QLineEdit *box : std::as_const(screen.boxes))
+        QVERIFY2(!screen.binding.isChanged(box), qPrintable(box->objectName()));
+    QCOMPARE(screen.box(Points1)->maxLength(), INT_MAX);
+}
+
+void TestRecordBinding::firstStartShowsEmptyBoxes()
+{
+    Screen screen(mainFields());
+    QVERIFY2(screen.binding.open(), qPrintable(screen.binding.lastError()));
+    QCOMPARE(screen.binding.state(), State::OnRecord);
+    for (QLineEdit *box : std::as_const(screen.boxes))
+        QCOMPARE(box->text(), QString());
+    screen.binding.close();
+    QCOMPARE(screen.binding.state(), State::Closed);
+
+    PlainConnection plain;
+    QCOMPARE(plain.recordCount(), 1);
+}
+
+void TestRecordBinding::changesMarkABox_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("typed") << "type" << "4.0523.5";
+    QTest::newRow("set by a calculation") << "set" << "3.5";
+    QTest::newRow("emptied") << "clear" << "";
+}
+
+void TestRecordBinding::changesMarkABox()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, stored);
+    makeStoreFile();
+    {
+        PlainConnection plain;
+        QCOMPARE(plain.setField(Points1, QStringLiteral("4.05")), QString());
+    }
+    Screen screen({Points1, Hours1});
+    screen.window.show();
+    QVERIFY(screen.binding.open());
+    QLineEdit *box = screen.box(Points1);
+
+    if (how == QLatin1String("type")) {
+        box->setFocus();
+        box->end(false);
+        QTest::keyClicks(box, QStringLiteral("23.5"));
+    } else if (how == QLatin1String("set")) {
+        box->setText(QStringLiteral("3.5"));
+    } else {
+        box->clear();
+    }
+    QCOMPARE(box->text(), stored);
+    QVERIFY(screen.binding.isChanged(box));
+    QVERIFY(!screen.binding.isChanged(screen.box(Hours1)));
+
+    QVERIFY2(screen.binding.writeBack(), qPrintable(screen.binding.lastError()));
+    QVERIFY(!screen.binding.isChanged(box));
+    PlainConnection plain;
+    const QVariant value = plain.field(Points1);
+    QVERIFY(!value.isNull());
+    QCOMPARE(value.toString(), stored);
+}
+
+// A box that was not changed must not write the text it was filled with over
+// what another program stored since.
+void TestRecordBinding::writeBackStoresOnlyChangedBoxes()
+{
+    makeStoreFile();
+    {
+        PlainConnection before;
+        QCOMPARE(before.setField(Hours1, QStringLiteral("filled in")), QString());
+    }
+    Screen screen(mainFields());
+    QVERIFY(screen.binding.open());
+    QCOMPARE(screen.text(Hours1), QStringLiteral("filled in"));
+    {
+        PlainConnection other;
+        QCOMPARE(other.setField(Hours1, QStringLiteral("written elsewhere")), QString());
+        QCOMPARE(other.setField(TotalPoints, QStringLiteral("also elsewhere")), QString());
+    }
+    screen.box(Points1)->setText(QStringLiteral("3.25"));
+    screen.box(TotalPoints)->setText(QStringLiteral("ours"));
+
+    QVERIFY2(screen.binding.writeBack(), qPrintable(screen.binding.lastError()));
+    PlainConnection plain;
+    QCOMPARE(plain.field(Points1).toString(), QStringLiteral("3.25"));
+    QCOMPARE(plain.field(TotalPoints).toString(), QStringLiteral("ours"));
+    QCOMPARE(plain.field(Hours1).toString(), QStringLiteral("written elsewhere"));
+    QCOMPARE(screen.text(Hours1), QStringLiteral("filled in"));   // the box still shows what it was filled with
+
+    // Nothing changed since: a second write-back stores nothing.
+    QCOMPARE(plain.setField(Points1, QStringLiteral("changed again elsewhere")), QString());
+    QVERIFY(screen.binding.writeBack());
+    QCOMPARE(plain.field(Points1).toString(), QStringLiteral("changed again elsewhere"));
+}
+
+void TestRecordBinding::textsSurviveExactly_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("trailing zero") << "3.50";
+    QTest::newRow("leading zero") << "045";
+    QTest::newRow("comma separator") << "3,75";
+    QTest::newRow("blanks around") << "  4 ";
+    QTest::newRow("only blanks") << "   ";
+    QTest::newRow("not a number") << "A minus";
+    QTest::newRow("exponent") << "1E+30";
+    QTest::newRow("single quotes") << "O'Brien's '";
+    QTest::newRow("double quotes") << "\"4.0\"";
+    QTest::newRow("statement") << "4'); DROP TABLE \"GPA\"; --";
+    QTest::newRow("placeholder") << "? :name @p $1";
+    QTest::newRow("control characters") << QStringLiteral("a\tb\nc\rd") + QChar(1) + QChar(0x1b) + QChar(0x7f);
+    QTest::newRow("zero character") << QStringLiteral("4") + QChar(0) + QStringLiteral("5");
+    QTest::newRow("beyond Latin") << QStringLiteral("Grüße ✓ 😀 ٣٫٥");
+    QTest::newRow("100,000 characters") << longText(100000);
+}
+
+void TestRecordBinding::textsSurviveExactly()
+{
+    QFETCH(QString, text);
+    {
+        Screen screen({TotalPoints});
+        QVERIFY(screen.binding.open());
+        screen.box(TotalPoints)->setText(text);
+        QCOMPARE(screen.text(TotalPoints), text);
+        QVERIFY2(screen.binding.writeBack(), qPrintable(screen.binding.lastError()));
+    }
+    {
+        PlainConnection plain;
+        const QVariant stored = plain.field(TotalPoints);
+        QCOMPARE(stored.typeId(), QMetaType::QString);
+        QCOMPARE(stored.toString(), text);
+    }
+    Screen later({TotalPoints});
+    QVERIFY(later.binding.open());
+    QCOMPARE(later.text(TotalPoints), text);
+}
+
+// The main screen's term points box and the term screen's share one field:
+// the one screen's write-back is what the next one reads.
+void TestRecordBinding::nextScreenReadsWhatTheLastOneWrote()
+{
+    Screen main(mainFields(), MainScreenName);
+    QVERIFY(main.binding.open());
+    main.box(Points5)->setText(QStringLiteral("12.5"));
+    QVERIFY(main.binding.writeBack());
+    main.binding.close();
+
+    const QStringList fifthTerm = {Points5, GradeRecord::classGradeField(5, 1)};
+    Screen term(fifthTerm, OtherTermsName);
+    QVERIFY(term.binding.open());
+    QCOMPARE(term.text(Points5), QStringLiteral("12.5"));
+    term.box(Points5)->setText(QStringLiteral("13"));
+    term.box(fifthTerm.last())->setText(QStringLiteral("4.0"));
+    QVERIFY(term.binding.writeBack());
+    term.binding.close();
+
+    Screen again(mainFields(), MainScreenName);
+    QVERIFY(again.binding.open());
+    QCOMPARE(again.text(Points5), QStringLiteral("13"));
+    PlainConnection plain;
+    QCOMPARE(plain.field(fifthTerm.last()).toString(), QStringLiteral("4.0"));
+}
+
+// The main screen's "Clear All": delete, move next, add new, update.
+void TestRecordBinding::clearAllLeavesOneEmptyRecord()
+{
+    makeStoreFile();
+    {
+        PlainConnection plain;
+        QCOMPARE(plain.exec(QStringLiteral("BEGIN")), QString());
+        for (const QString &field : GradeRecord::fieldNames())
+            QCOMPARE(plain.setField(field, field + QStringLiteral(" figure")), QString());
+        QCOMPARE(plain.exec(QStringLiteral("COMMIT")), QString());
+    }
+    Screen screen(mainFields());
+    QVERIFY(screen.binding.open());
+    screen.box(Points1)->setText(QStringLiteral("typed before Clear All"));
+    PlainConnection plain;
+
+    QVERIFY2(screen.binding.deleteRecord(), qPrintable(screen.binding.lastError()));
+    QCOMPARE(screen.binding.state(), State::NoCurrentRecord);
+    QCOMPARE(plain.recordCount(), 0);
+    QCOMPARE(screen.text(Points1), QStringLiteral("typed before Clear All"));   // the boxes keep their texts
+    QCOMPARE(screen.text(Hours1), Hours1 + QStringLiteral(" figure"));
+
+    QVERIFY(screen.binding.moveNextRecord());
+    QCOMPARE(screen.binding.state(), State::NoCurrentRecord);
+    for (QLineEdit *box : std::as_const(screen.boxes))
+        QCOMPARE(box->text(), QString());
+
+    screen.binding.addNew();
+    QCOMPARE(screen.binding.state(), State::Adding);
+    QCOMPARE(plain.recordCount(), 0);
+
+    QVERIFY2(screen.binding.update(), qPrintable(screen.binding.lastError()));
+    QCOMPARE(screen.binding.state(), State::OnRecord);
+    QVERIFY(screen.binding.hasCurrentRecord());
+    QCOMPARE(plain.recordCount(), 1);
+    for (const QString &field : GradeRecord::fieldNames()) {
+        const QVariant value = plain.field(field);
+        QVERIFY2(!value.isNull() && value.toString().isEmpty(), qPrintable(field));
+    }
+    for (QLineEdit *box : std::as_const(screen.boxes)) {
+        QCOMPARE(box->text(), QString());
+        QVERIFY(!screen.binding.isChanged(box));
+    }
+}
+
+// After "Clear All" the new record is the current one: what is typed next
+// reaches it at the next write-back, and nothing else is added.
+void TestRecordBinding::typedAfterClearAllGoesIntoTheNewRecord()
+{
+    makeStoreFile();
+    Screen screen(mainFields());
+    QVERIFY(screen.binding.open());
+    QVERIFY(screen.binding.deleteRecord());
+    QVERIFY(screen.binding.moveNextRecord());
+    screen.binding.addNew();
+    QVERIFY(screen.binding.update());
+
+    screen.box(Points1)->setText(QStringLiteral("3.5"));
+    screen.box(TotalPoints)->setText(QStringLiteral("3.5"));
+    QVERIFY2(screen.binding.writeBack(), qPrintable(screen.binding.lastError()));
+    screen.binding.close();
+
+    PlainConnection plain;
+    QCOMPARE(plain.recordCount(), 1);
+    QCOMPARE(plain.field(Points1).toString(), QStringLiteral("3.5"));
+    QCOMPARE(plain.field(TotalPoints).toString(), QStringLiteral("3.5"));
+    QCOMPARE(plain.field(Hours1).toString(), QString());
+
+    Screen term({GradeRecord::classGradeField(1, 1), Points1}, FirstTermName);
+    QVERIFY(term.binding.open());
+    QCOMPARE(term.text(GradeRecord::classGradeField(1, 1)), QString());
+    QCOMPARE(term.text(Points1), QStringLiteral("3.5"));
+}
+
+void TestRecordBinding::clearAllMovesOntoAFollowingRecord()
+{
+    makeStoreFile();
+    {
+        PlainConnection plain;
+        QCOMPARE(plain.setField(Points1, QStringLiteral("first record")), QString());
+        QCOMPARE(plain.exec(QStringLiteral("INSERT INTO \"GPA\" (\"quartergpa1\") VALUES ('second record')")),
+                 QString());
+    }
+    Screen screen({Points1});
+    QVERIFY(screen.binding.open());
+    QCOMPARE(screen.binding.recordCount(), 2);
+    QCOMPARE(screen.text(Points1), QStringLiteral("first record"));
+
+    QVERIFY(screen.binding.deleteRecord());
+    QVERIFY(screen.binding.moveNextRecord());
+    QCOMPARE(screen.binding.state(), State::OnRecord);
+    QCOMPARE(screen.text(Points1), QStringLiteral("second record"));
+    screen.binding.addNew();
+    QCOMPARE(screen.text(Points1), QString());
+    QVERIFY(screen.binding.update());
+
+    PlainConnection plain;
+    QCOMPARE(plain.recordCount(), 2);
+    QCOMPARE(plain.field(Points1).toString(), QStringLiteral("second record"));
+}
+
+void TestRecordBinding::unusableFileKeepsTypedTexts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+
+    DataHome scratch;
+    makeForeignDatabase({QStringLiteral("CREATE TABLE grades (term TEXT)")});
+    const QByteArray noTable = DataHome::fileBytes();
+    QVERIFY(QFile::remove(DataHome::file()));
+    makeForeignDatabase({createTableWithout({Hours1}),
+                         QStringLiteral("INSERT INTO \"GPA\" (\"quartergpa1\") VALUES ('2.5')")});
+    const QByteArray noField = DataHome::fileBytes();
+
+    QTest::newRow("not a database")
+        << MainScreenName << QByteArray("GPA records\n").repeated(500)
+        << "the file is damaged or is not a database at all, so Velmora leaves it as it is.";
+    QTest::newRow("no table GPA") << FirstTermName << noTable << "the file has no table \"GPA\".";
+    QTest::newRow("a field missing") << OtherTermsName << noField
+                                     << "table \"GPA\" has no field \"quarterhours1\".";
+    QTest::newRow("not the figures' file") << "C:\\Program Files\\gpa\\Grades.mdb" << noField
+                                           << "that is not the file that holds your figures";
+}
+
+// A file the binding cannot use is reported by name and reason at open and
+// at every write-back, is never changed, and what the user typed stays in
+// the boxes, still marked as changed for the next attempt.
+void TestRecordBinding::unusableFileKeepsTypedTexts()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    DataHome::writeFile(bytes);
+
+    Screen screen({Points1, Hours1}, name);
+    QSignalSpy failures(&screen.binding, &RecordBinding::failed);
+    QVERIFY(!screen.binding.open());
+    QCOMPARE(screen.binding.state(), State::Closed);
+    QCOMPARE(failures.size(), 1);
+    const QString atOpen = failures.first().first().toString();
+    QCOMPARE(atOpen, screen.binding.lastError());
+    QVERIFY2(atOpen.startsWith(QStringLiteral("Velmora could not open ")), qPrintable(atOpen));
+    QVERIFY2(atOpen.contains(reason), qPrintable(atOpen));
+    QVERIFY2(atOpen.contains(DataHome::file()), qPrintable(atOpen));
+
+    screen.box(Points1)->setText(QStringLiteral("3.5"));
+    QVERIFY(!screen.binding.writeBack());
+    QCOMPARE(failures.size(), 2);
+    QVERIFY2(screen.binding.lastError().contains(reason), qPrintable(screen.binding.lastError()));
+    QCOMPARE(screen.text(Points1), QStringLiteral("3.5"));
+    QVERIFY(screen.binding.isChanged(screen.box(Points1)));
+    QCOMPARE(DataHome::fileBytes(), bytes);
+    QCOMPARE(DataHome::folderEntries(), QStringList{QStringLiteral("Gpa.sqlite")});
+}
+
+// The file was locked as the screen opened; once it is free, the write-back
+// opens it, stores what was typed, and the boxes not typed into show the
+// record.
+void TestRecordBinding::lockedAtOpenRecoversAtWriteBack()
+{
+    makeStoreFile();
+    PlainConnection other;
+    QCOMPARE(other.setField(Hours1, QStringLiteral("stored")), QString());
+    QCOMPARE(other.exec(QStringLiteral("BEGIN EXCLUSIVE")), QString());
+
+    Screen screen({Points1, Hours1});
+    QSignalSpy failures(&screen.binding, &RecordBinding::failed);
+    QVERIFY(!screen.binding.open());
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(screen.binding.lastError(),
+             QStringLiteral("Velmora could not open %1: another program kept the file locked for "
+                            "more than 0.2 seconds.\nAnything you type on this screen is kept, and "
+                            "saved once the file can be opened.")
+                 .arg(DataHome::file()));
+    screen.box(Points1)->setText(QStringLiteral("3.5"));
+
+    QCOMPARE(other.exec(QStringLiteral("ROLLBACK")), QString());
+    QVERIFY2(screen.binding.writeBack(), qPrintable(screen.binding.lastError()));
+    QCOMPARE(screen.binding.state(), State::OnRecord);
+    QCOMPARE(other.field(Points1).toString(), QStringLiteral("3.5"));
+    QCOMPARE(other.field(Hours1).toString(), QStringLiteral("stored"));
+    QCOMPARE(screen.text(Points1), QStringLiteral("3.5"));
+    QCOMPARE(screen.text(Hours1), QStringLiteral("stored"));
+    QVERIFY(!screen.binding.isChanged(screen.box(Points1)));
+}
+
+void TestRecordBinding::lockedAtWriteBackKeepsTexts()
+{
+    makeStoreFile();
+    Screen screen({Points1, Hours1});
+    QVERIFY(screen.binding.open());
+    screen.box(Points1)->setText(QStringLiteral("3.5"));
+
+    PlainConnection other;
+    QCOMPARE(other.exec(QStringLiteral("BEGIN IMMEDIATE")), QString());
+    QSignalSpy failures(&screen.binding, &RecordBinding::failed);
+    QVERIFY(!screen.binding.writeBack());
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(screen.binding.lastError(),
+             QStringLiteral("Velmora could not save your figures to %1: another program kept the "
+                            "file locked for more than 0.2 seconds.\nYour figures are still on the "
+                            "screen; the file keeps what it held before.")
+                 .arg(DataHome::file()));
+    QCOMPARE(screen.text(Points1), QStringLiteral("3.5"));
+    QVERIFY(screen.binding.isChanged(screen.box(Points1)));
+    QCOMPARE(other.field(Points1).toString(), QString());
+
+    QCOMPARE(other.exec(QStringLiteral("ROLLBACK")), QString());
+    QVERIFY2(screen.binding.writeBack(), qPrintable(screen.binding.lastError()));
+    QCOMPARE(other.field(Points1).toString(), QStringLiteral("3.5"));
+}
+
+// Root writes to any file whatever its mode, so under root the screen opens
+// the file as the ordinary user "nobody", to whom it is read-only.
+void TestRecordBinding::readOnlyFileKeepsTexts()
+{
+    makeStoreFile();
+    {
+        PlainConnection plain;
+        QCOMPARE(plain.setField(Points1, QStringLiteral("2.0")), QString());
+    }
+    const QByteArray before = DataHome::fileBytes();
+    OrdinaryUser::openWay({m_home->path(), DataHome::folder()});
+    OrdinaryUser::prepare(DataHome::file(), 0400);
+
+    Screen screen({Points1, Hours1});
+    {
+        OrdinaryUser user;
+        if (!user.ok())
+            QSKIP("Running as root without the right to act as another user: root writes to read-only files.");
+        QVERIFY2(screen.binding.open(), qPrintable(screen.binding.lastError()));
+    }
+    QCOMPARE(screen.text(Points1), QStringLiteral("2.0"));
+    screen.box(Points1)->setText(QStringLiteral("3.5"));
+
+    QSignalSpy failures(&screen.binding, &RecordBinding::failed);
+    QVERIFY(!screen.binding.writeBack());
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(screen.binding.lastError(),
+             QStringLiteral("Velmora could not save your figures to %1: the file is read-only.\n"
+                            "Your figures are still on the screen; the file keeps what it held before.")
+                 .arg(DataHome::file()));
+    QCOMPARE(screen.text(Points1), QStringLiteral("3.5"));
+    QVERIFY(screen.binding.isChanged(screen.box(Points1)));
+    QCOMPARE(DataHome::fileBytes(), before);
+    QCOMPARE(DataHome::folderEntries(), QStringList{QStringLiteral("Gpa.sqlite")});
+
+    // The user makes the file writable and tries again.
+    OrdinaryUser::prepare(DataHome::file(), 0600);
+    QVERIFY2(screen.binding.writeBack(), qPrintable(screen.binding.lastError()));
+    PlainConnection plain;
+    QCOMPARE(plain.field(Points1).toString(), QStringLiteral("3.5"));
+}
+
+// The disk fills up: here the binding's own connection is allowed no page
+// more than the file has, which SQLite reports as a full disk.
+void TestRecordBinding::fullDiskKeepsTexts()
+{
+    makeStoreFile();
+    Screen screen({Points1, Hours1});
+    QVERIFY(screen.binding.open());
+    const QVariant pages = pragma(bindingConnection(), QStringLiteral("page_count"));
+    QVERIFY(pages.toInt() > 0);
+    QCOMPARE(pragma(bindingConnection(), QStringLiteral("max_page_count = %1").arg(pages.toInt())), pages);
+
+    const QString big = longText(100000);
+    screen.box(Points1)->setText(big);
+    screen.box(Hours1)->setText(QStringLiteral("4"));
+    QSignalSpy failures(&screen.binding, &RecordBinding::failed);
+    QVERIFY(!screen.binding.writeBack());
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(screen.binding.lastError(),
+             QStringLiteral("Velmora could not save your figures to %1: the disk is full.\n"
+                            "Your figures are still on the screen; the file keeps what it held before.")
+                 .arg(DataHome::file()));
+    QCOMPARE(screen.text(Points1), big);
+    QVERIFY(screen.binding.isChanged(screen.box(Points1)));
+    QVERIFY(screen.binding.isChanged(screen.box(Hours1)));
+    {
+        PlainConnection plain;
+        QCOMPARE(plain.field(Points1).toString(), QString());
+        QCOMPARE(plain.field(Hours1).toString(), QString());   // nothing of the transaction is kept
+    }
+
+    pragma(bindingConnection(), QStringLiteral("max_page_count = 1073741823"));
+    QVERIFY2(screen.binding.writeBack(), qPrintable(screen.binding.lastError()));
+    PlainConnection plain;
+    QCOMPARE(plain.field(Points1).toString(), big);
+    QCOMPARE(plain.field(Hours1).toString(), QStringLiteral("4"));
+}
+
+// Two copies of the program, each with every field bound, open the same
+// record; each changes different boxes and writes back. Since only changed
+// boxes are written, neither overwrites the other's figures.
+void TestRecordBinding::twoProcessesWriteDifferentFields()
+{
+    makeStoreFile();
+    {
+        PlainConnection plain;
+        QCOMPARE(plain.setField(Points5, QStringLiteral("kept")), QString());
+    }
+    const QStringList firstChanges = {Points1 + QStringLiteral("=3.5"),
+                                      GradeRecord::classGradeField(1, 1) + QStringLiteral("=4.0")};
+    const QStringList secondChanges = {Hours1 + QStringLiteral("=16"),
+                                       GradeRecord::classHoursField(2, 6) + QStringLiteral("=3")};
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home->path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess first;
+    QProcess second;
+    for (auto [peer, changes] : {std::pair{&first, firstChanges}, std::pair{&second, secondChanges}}) {
+        peer->setProcessEnvironment(environment);
+        peer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        peer->start(QStringLiteral(STORE_PEER), changes);
+    }
+    // Both have read the record before either writes.
+    for (QProcess *peer : {&first, &second}) {
+        QVERIFY(peer->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(peer->canReadLine() || peer->state() == QProcess::NotRunning, 10000);
+        QCOMPARE(peer->readLine(), QByteArray("opened\n"));
+    }
+    for (QProcess *peer : {&first, &second})
+        peer->write("save\n");
+    for (QProcess *peer : {&first, &second}) {
+        QVERIFY(peer->waitForFinished(10000));
+        QCOMPARE(peer->readAll(), QByteArray("saved\n"));
+        QCOMPARE(peer->exitCode(), 0);
+    }
+
+    PlainConnection plain;
+    QCOMPARE(plain.recordCount(), 1);
+    for (const QString &change : firstChanges + secondChanges) {
+        const QString field = change.section(QLatin1Char('='), 0, 0);
+        QCOMPARE(plain.field(field).toString(), change.section(QLatin1Char('='), 1));
+    }
+    QCOMPARE(plain.field(Points5).toString(), QStringLiteral("kept"));
+}
+
+VELMORA_GUI_TEST_MAIN(TestRecordBinding)
+#include "tst_recordbinding.moc"
