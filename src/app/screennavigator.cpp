@@ -49,8 +49,12 @@ bool ScreenNavigator::show(ScreenId id)
     }
     m_loaded.insert(id, screen);
 
-    if (RecordBinding *binding = screen->binding(); binding && !binding->open()) {
-        showProblem(screen, QStringLiteral("Velmora"), binding->lastError());
+    // The navigator reports faults of opening and writing back itself; the
+    // screen's own report of binding faults is for the record bar's moves.
+    if (RecordBinding *binding = screen->binding()) {
+        const QSignalBlocker quiet(binding);
+        if (!binding->open())
+            showProblem(screen, QStringLiteral("Velmora"), binding->lastError());
     }
     screen->loaded();
     screen->show();
@@ -64,6 +68,7 @@ bool ScreenNavigator::writeBackBeforeLeaving(ScreenWindow *screen)
     RecordBinding *binding = screen->binding();
     if (!binding)
         return true;
+    const QSignalBlocker quiet(binding);
     while (!binding->writeBack()) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Velmora"), binding->lastError(),
                         QMessageBox::Retry | QMessageBox::Discard | QMessageBox::Cancel, screen);

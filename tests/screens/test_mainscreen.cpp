@@ -160,7 +160,8 @@ private slots:
         else
             quit->close();
         QCOMPARE(ended.count(), ends ? 1 : 0);
-        QCOMPARE(m_nav->screen(ScreenId::Quit) != nullptr, !ends || how == "ok");
+        // Ending unloads nothing; only the close box took the quit screen away.
+        QCOMPARE(m_nav->screen(ScreenId::Quit) != nullptr, how != "close");
     }
 
     void closingTheMainScreenStoresAndEnds()
@@ -363,9 +364,9 @@ private slots:
         ScreenWindow *main = screen(ScreenId::Main);
         main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(main));
-        QTest::keyClick(main->focusWidget(), Qt::Key_X, Qt::AltModifier);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(m_nav->loadedScreens(), QList<ScreenId>{ScreenId::Quit});
+        QTest::keyClick(main->windowHandle(), Qt::Key_X, Qt::AltModifier);
+        // An access key presses the button as a short animated click.
+        QTRY_COMPARE(m_nav->loadedScreens(), QList<ScreenId>{ScreenId::Quit});
     }
 
     void toolTips_data()
