@@ -302,6 +302,7 @@ bool GradeStore::recordIds(QList<qint64> *ids)
     if (!ensureOpen(Action::Read))
         return false;
     QSqlQuery query(database());
+    query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT rowid FROM \"%1\" ORDER BY rowid").arg(TableName)))
         return fail(Action::Read, query.lastError());
     ids->clear();
@@ -321,6 +322,7 @@ bool GradeStore::readRecord(qint64 id, const QStringList &fields, QStringList *t
     if (!ensureOpen(Action::Read))
         return false;
     QSqlQuery query(database());
+    query.setForwardOnly(true);
     query.prepare(QStringLiteral("SELECT %1 FROM \"%2\" WHERE rowid = ?")
                       .arg(columnList(fields), TableName));
     query.addBindValue(id);

@@ -92,8 +92,10 @@ bool RecordBinding::open()
 {
     if (d->state != State::Closed)
         return true;
+    // A second try after a failed open keeps what was typed meanwhile.
+    const bool retry = d->openPending;
     d->openPending = true;
-    return d->connectStore() && d->fill(false);
+    return d->connectStore() && d->fill(retry);
 }
 
 void RecordBinding::close()
@@ -107,6 +109,8 @@ void RecordBinding::close()
 
 bool RecordBinding::writeBack()
 {
+    if (d->state == State::Closed && !d->openPending)
+        return true;   // closed: its screen is gone, there is nothing to write to
     if (d->state != State::Adding && !d->hasChanges())
         return true;
     if (!d->ensureOpen())
@@ -237,7 +241,7 @@ bool RecordBinding::Private::ensureOpen()
     if (state != State::Closed)
         return true;
     if (!openPending)
-        return false;   // closed on purpose: the screen is being unloaded
+        return false;   // closed: the screen is being unloaded
     return connectStore() && fill(true);
 }
 

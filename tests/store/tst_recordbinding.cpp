@@ -74,7 +74,8 @@ private slots:
 
     void unusableFileKeepsTypedTexts_data();
     void unusableFileKeepsTypedTexts();
-    void lockedAtOpenRecoversAtWriteBack();
+    void lockedAtOpenRecovers_data();
+    void lockedAtOpenRecovers();
     void lockedAtWriteBackKeepsTexts();
     void readOnlyFileKeepsTexts();
     void fullDiskKeepsTexts();
@@ -439,11 +440,20 @@ void TestRecordBinding::unusableFileKeepsTypedTexts()
     QCOMPARE(DataHome::folderEntries(), QStringList{QStringLiteral("Gpa.sqlite")});
 }
 
-// The file was locked as the screen opened; once it is free, the write-back
-// opens it, stores what was typed, and the boxes not typed into show the
-// record.
-void TestRecordBinding::lockedAtOpenRecoversAtWriteBack()
+void TestRecordBinding::lockedAtOpenRecovers_data()
 {
+    QTest::addColumn<bool>("openAgain");
+
+    QTest::newRow("at the write-back") << false;
+    QTest::newRow("when opened again") << true;
+}
+
+// The file was locked as the screen opened; once it is free, the next
+// open or write-back opens it: the boxes typed into keep their texts (and
+// are stored), the others show the record.
+void TestRecordBinding::lockedAtOpenRecovers()
+{
+    QFETCH(bool, openAgain);
     makeStoreFile();
     PlainConnection other;
     QCOMPARE(other.setField(Hours1, QStringLiteral("stored")), QString());
@@ -459,9 +469,15 @@ void TestRecordBinding::lockedAtOpenRecoversAtWriteBack()
                             "saved once the file can be opened.")
                  .arg(DataHome::file()));
     screen.box(Points1)->setText(QStringLiteral("3.5"));
-
     QCOMPARE(other.exec(QStringLiteral("ROLLBACK")), QString());
+
+    if (openAgain) {
+        QVERIFY2(screen.binding.open(), qPrintable(screen.binding.lastError()));
+        QVERIFY(screen.binding.isChanged(screen.box(Points1)));
+        QCOMPARE(other.field(Points1).toString(), QString());
+    }
     QVERIFY2(screen.binding.writeBack(), qPrintable(screen.binding.lastError()));
+    QCOMPARE(failures.size(), 1);
     QCOMPARE(screen.binding.state(), State::OnRecord);
     QCOMPARE(other.field(Points1).toString(), QStringLiteral("3.5"));
     QCOMPARE(other.field(Hours1).toString(), QStringLiteral("stored"));
