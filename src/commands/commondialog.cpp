@@ -1,10 +1,79 @@
 #include "commondialog.h"
 
+#include "helpbook.h"
+#include "helpfinder.h"
+#include "printerbackend.h"
+
+#include "app/messages.h"
+
 #include <QWidget>
+
+#include <limits>
 
 namespace velmora {
 
-CommonDialog::CommonDialog(QWidget *owner) : QObject(owner) {}
+namespace {
+
+// The system help file that "Search Help for..." names. This program ships
+// its own help book in its place: "WINDOWS.HLP" opens Velmora's help.
+const QString SystemHelpFile = QStringLiteral("WINDOWS.HLP");
+
+} // namespace
+
+CommonDialog::CommonDialog(QWidget *owner)
+    : QObject(owner), m_printBackend(std::make_unique<PrinterBackend>()), m_helpFolders(HelpBook::defaultFolders())
+{
+}
+
 CommonDialog::~CommonDialog() = default;
+
+QWidget *CommonDialog::owner() const
+{
+    return qobject_cast<QWidget *>(parent());
+}
+
+void CommonDialog::setPrintBackend(std::unique_ptr<PrintBackend> backend)
+{
+    m_printBackend = std::move(backend);
+}
+
+DialogResult CommonDialog::ShowPrinter()
+{
+    int copies = 1;
+    if (!m_printBackend->showDialog(owner(), copies))
+        return CancelError ? DialogResult::Cancelled : DialogResult::Ok;
+    // Copies is a 16-bit count: a count beyond it cannot be read.
+    if (copies < std::numeric_limits<qint16>::min() || copies > std::numeric_limits<qint16>::max())
+        return DialogResult::Failed;
+    Copies = static_cast<qint16>(copies);
+    return DialogResult::Ok;
+}
+
+bool CommonDialog::printWindow(QWidget *window)
+{
+    return m_printBackend->printOnce(window);
+}
+
+void CommonDialog::ShowHelp()
+{
+    const QString title = QStringLiteral("Velmora Help");
+    if (HelpFile.compare(SystemHelpFile, Qt::CaseInsensitive) != 0) {
+        showProblem(owner(), title,
+                    QStringLiteral("The help file \"%1\" is not available. Velmora's help opens from "
+                                   "\"Search Help for...\" in the Help menu.")
+                        .arg(HelpFile));
+        return;
+    }
+    if (HelpCommand != HelpFinder) {
+        showProblem(owner(), title,
+                    QStringLiteral("The help viewer has no command %1. Choose \"Search Help for...\" "
+                                   "in the Help menu to open Velmora's help.")
+                        .arg(HelpCommand));
+        return;
+    }
+    QString problem;
+    if (!HelpFinderWindow::open(m_helpFolders, &problem))
+        showProblem(owner(), title, problem);
+}
 
 } // namespace velmora

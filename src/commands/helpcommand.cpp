@@ -1,8 +1,14 @@
 #include "helpcommand.h"
 
+#include "commondialog.h"
+
 namespace velmora {
 
-// The help finder is not built yet: the entry does nothing.
-void HelpCommand::run(CommonDialog &) {}
+void HelpCommand::run(CommonDialog &dialog)
+{
+    dialog.HelpFile = QStringLiteral("WINDOWS.HLP");
+    dialog.HelpCommand = CommonDialog::HelpFinder;
+    dialog.ShowHelp();
+}
 
 } // namespace velmora

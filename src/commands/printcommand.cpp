@@ -1,8 +1,20 @@
 #include "printcommand.h"
 
+#include "commondialog.h"
+
 namespace velmora {
 
-// Printing is not built yet: the entry does nothing.
-void PrintCommand::run(CommonDialog &, QWidget *) {}
+void PrintCommand::run(CommonDialog &dialog, QWidget *window)
+{
+    dialog.CancelError = true;
+    // From here on any error ends the command at once, with no message.
+    if (dialog.ShowPrinter() != DialogResult::Ok)
+        return;
+    const qint16 copies = dialog.Copies;
+    for (qint16 copy = 1; copy <= copies; ++copy) {
+        if (!dialog.printWindow(window))
+            return;
+    }
+}
 
 } // namespace velmora
