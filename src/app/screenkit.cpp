@@ -38,7 +38,7 @@ QColor systemColor(int index)
     switch (index) {
     case 0: return role(QPalette::Button);             // scroll bar
     case 1: return QColor(0, 128, 128);                // desktop
-    case 2: return QColor(0, 0, 128);                  // active title bar
+    case 2: return role(QPalette::Highlight);          // active title bar: the accent
     case 3: return QColor(128, 128, 128);              // inactive title bar
     case 4: return role(QPalette::Window);             // menu bar
     case 5: return role(QPalette::Base);               // window background
@@ -86,11 +86,17 @@ QFont screenFont(const FontSpec &spec)
     case FontStyle::Serif: font.setStyleHint(QFont::Serif); break;
     case FontStyle::Cursive: font.setStyleHint(QFont::Cursive); break;
     }
-    // The font system substitutes by style hint only when the family is
-    // missing; name the generic family too so the substitute keeps the style.
+    // Where the family is missing, prefer faces whose widths are close to the
+    // classic desktop's, then whatever the font system offers in that style.
     if (!QFontDatabase::hasFamily(spec.family)) {
-        static const char *generic[] = {"sans-serif", "serif", "cursive"};
-        font.setFamilies({spec.family, QString::fromLatin1(generic[int(spec.style)])});
+        static const QStringList substitutes[] = {
+            {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Nimbus Sans"),
+             QStringLiteral("sans-serif")},
+            {QStringLiteral("Liberation Serif"), QStringLiteral("Tinos"), QStringLiteral("Nimbus Roman"),
+             QStringLiteral("serif")},
+            {QStringLiteral("Z003"), QStringLiteral("URW Chancery L"), QStringLiteral("cursive")},
+        };
+        font.setFamilies(QStringList{spec.family} + substitutes[int(spec.style)]);
     }
     if (spec.points > 0)
         font.setPointSizeF(spec.points);
@@ -101,7 +107,11 @@ QFont screenFont(const FontSpec &spec)
 
 QFont defaultScreenFont()
 {
-    return screenFont({QStringLiteral("MS Sans Serif"), 8.25, false, false, FontStyle::SansSerif});
+    // The classic 8-point face is narrower than its substitutes; a slightly
+    // condensed face keeps captions such as "Total Cumulative" on one line.
+    QFont font = screenFont({QStringLiteral("MS Sans Serif"), 8, false, false, FontStyle::SansSerif});
+    font.setStretch(94);
+    return font;
 }
 
 ControlSpec label(const QString &name, const QRect &twips, const QString &text,

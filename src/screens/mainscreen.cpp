@@ -67,6 +67,8 @@ QList<ControlSpec> rightColumn()
     ControlSpec version = label(QStringLiteral("Label24"), QRect(6600, 2400, 1215, 615),
                                 QStringLiteral("Velmora Version 1.4"), ColorSpec::system(3));
     version.toolTip = QStringLiteral("Questions or suggestions? Write to velmora@example.org");
+    // The record bar covers the label's top; its caption sits below the bar.
+    version.alignment = Qt::AlignLeft | Qt::AlignBottom;
     return {
         label(QStringLiteral("Label23"), QRect(6600, 120, 1215, 375),
               QStringLiteral("Total Cumulative        G.P.A"), ColorSpec::system(3)),
