@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -31,8 +33,10 @@ public:
 
     QVariant loadResource(int type, const QUrl &name) override
     {
-        if (name.scheme() == QLatin1String("qthelp"))
-            return m_engine->fileData(name);
+        // Links within a page (its style sheet) are relative to the page.
+        const QUrl url = name.isRelative() ? source().resolved(name) : name;
+        if (url.scheme() == QLatin1String("qthelp"))
+            return m_engine->fileData(url);
         return QTextBrowser::loadResource(type, name);
     }
 
@@ -116,6 +120,13 @@ HelpFinderWindow::HelpFinderWindow(std::unique_ptr<QTemporaryDir> collectionDir,
     m_engine->setParent(this);
     createTabs();
     resize(780, 520);
+    // Where no window manager places it, the finder opens in the middle of
+    // the screen rather than over the main screen's menu bar.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
 
     // The finder goes when the program ends.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { delete this; });
@@ -158,6 +169,11 @@ QWidget *HelpFinderWindow::createContentsTab()
     QHelpContentWidget *contents = m_engine->contentWidget();
     contents->setObjectName(QStringLiteral("helpContents"));
     connect(contents, &QHelpContentWidget::linkActivated, this, &HelpFinderWindow::showPage);
+    // One click on a topic shows it, as activating it does.
+    connect(contents, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (const QHelpContentItem *item = m_engine->contentModel()->contentItemAt(index))
+            showPage(item->url());
+    });
     connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, contents,
             [contents] { contents->expandToDepth(0); });
     return contents;
@@ -174,6 +190,7 @@ QWidget *HelpFinderWindow::createIndexTab()
     connect(m_indexFilter, &QLineEdit::textChanged, index,
             [index](const QString &text) { index->filterIndices(text); });
     connect(m_indexFilter, &QLineEdit::returnPressed, index, &QHelpIndexWidget::activateCurrentItem);
+    connect(index, &QAbstractItemView::clicked, index, &QHelpIndexWidget::activateCurrentItem);
     connect(index, &QHelpIndexWidget::documentActivated, this,
             [this](const QHelpLink &document) { showPage(document.url); });
     connect(index, &QHelpIndexWidget::documentsActivated, this, [this](const QList<QHelpLink> &documents) {

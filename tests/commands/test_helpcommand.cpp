@@ -8,6 +8,7 @@
 #include "guifixture.h"
 #include "mainscreenfixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
@@ -89,6 +90,9 @@ private slots:
     void showHelpWithOtherFilesOrCommands();
     void aMissingOrBrokenBookIsReported_data();
     void aMissingOrBrokenBookIsReported();
+    void theBookIsFoundBesideTheProgramFirst_data();
+    void theBookIsFoundBesideTheProgramFirst();
+    void theBuiltProgramFindsItsBook();
 };
 
 void HelpCommandTest::searchHelpSetsTheMembersAndOpensTheFinder()
@@ -205,6 +209,14 @@ void HelpCommandTest::contentsListEveryTopic()
                                   QStringLiteral("Printing the main screen"),
                                   QStringLiteral("The About and Quit screens"),
                                   QStringLiteral("What the messages mean")}));
+
+    // One click on a topic shows its page.
+    auto *view = HelpFinderWindow::instance()->findChild<QHelpContentWidget *>(QStringLiteral("helpContents"));
+    const QModelIndex scale = contents->index(3, 0, book);
+    QTRY_VERIFY(!view->visualRect(scale).isEmpty());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(scale).center());
+    QCOMPARE(HelpFinderWindow::instance()->currentPage().fileName(), QStringLiteral("gradescale.html"));
+    QVERIFY(pageText(HelpFinderWindow::instance()).contains(QStringLiteral("Below 60%")));
 }
 
 void HelpCommandTest::indexLeadsToTheTopicOfAWord()
@@ -323,6 +335,47 @@ void HelpCommandTest::aMissingOrBrokenBookIsReported()
     QCOMPARE(m_messages->seen().size(), 1);
     QVERIFY2(m_messages->seen().first().text.contains(messageHas), qPrintable(m_messages->seen().first().text));
     screen.verifyMainScreenAsItWas(before);
+}
+
+void HelpCommandTest::theBookIsFoundBesideTheProgramFirst_data()
+{
+    QTest::addColumn<QList<bool>>("holdsBook");  // per folder, in search order
+    QTest::addColumn<int>("found");              // index of the folder, -1 for none
+
+    QTest::newRow("installed folder wins over the build tree") << QList<bool>{true, true} << 0;
+    QTest::newRow("build tree when nothing is installed") << QList<bool>{false, true} << 1;
+    QTest::newRow("no folder holds the book") << QList<bool>{false, false} << -1;
+}
+
+void HelpCommandTest::theBookIsFoundBesideTheProgramFirst()
+{
+    QFETCH(QList<bool>, holdsBook);
+    QFETCH(int, found);
+
+    QTemporaryDir root;
+    QStringList folders;
+    for (int i = 0; i < holdsBook.size(); ++i) {
+        const QString folder = root.filePath(QString::number(i));
+        QVERIFY(QDir().mkpath(folder));
+        if (holdsBook.at(i)) {
+            QFile book(QDir(folder).filePath(HelpBook::fileName()));
+            QVERIFY(book.open(QIODevice::WriteOnly));
+        }
+        folders << folder;
+    }
+
+    const QString book = HelpBook::locate(folders);
+
+    QCOMPARE(book, found < 0 ? QString() : QDir(folders.at(found)).filePath(HelpBook::fileName()));
+}
+
+void HelpCommandTest::theBuiltProgramFindsItsBook()
+{
+    const QStringList folders = HelpBook::defaultFolders();
+    QCOMPARE(folders.value(0),
+             QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/velmora/help")));
+    // Run from the build tree, the book built beside it is found.
+    QVERIFY2(!HelpBook::locate(folders).isEmpty(), qPrintable(folders.join(u' ')));
 }
 
 VELMORA_GUI_TEST_MAIN(HelpCommandTest)
