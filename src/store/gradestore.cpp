@@ -219,9 +219,10 @@ bool GradeStore::readSchema(QSqlDatabase &db, Action action, Schema *schema)
     return true;
 }
 
-// A brand-new file (no bytes at all) gets the table. Anything else without
-// table "GPA" is someone else's and is reported, never written to: SQLite
-// also takes a file of a few bytes for an empty database.
+// A brand-new file (no bytes at all) gets the table and its one empty record
+// in one transaction. Anything else without table "GPA" is someone else's
+// and is reported, never written to: SQLite also takes a file of a few bytes
+// for an empty database.
 bool GradeStore::prepareTable(Action action)
 {
     QSqlDatabase db = database();
@@ -240,7 +241,8 @@ bool GradeStore::prepareTable(Action action)
             for (const QString &field : GradeRecord::fieldNames())
                 columns.append(quoted(field) + QLatin1String(" TEXT"));
             return exec(tx, action, QStringLiteral("CREATE TABLE \"%1\" (%2)")
-                                        .arg(TableName, columns.join(QLatin1String(", "))));
+                                        .arg(TableName, columns.join(QLatin1String(", "))))
+                && insertRow(tx, action, {}, nullptr);
         });
         if (!made || !readSchema(db, action, &schema))
             return false;
