@@ -320,10 +320,13 @@ private slots:
     void initTestCase()
     {
         QApplication::setPalette(distinctPalette());
-        // The colours under test must tell the indices apart.
-        for (int a : {2, 3, 5, 6, 7, 8, 9, 13, 18, 20, 21, 24})
-            for (int b : {2, 3, 5, 6, 7, 8, 9, 13, 18, 20, 21, 24})
-                QVERIFY(a == b || systemColor(a) != systemColor(b));
+        // The colours under test must tell the indices apart; the active
+        // title bar (2) takes the desktop's accent, the highlight (13).
+        const int indices[] = {2, 3, 5, 6, 7, 8, 9, 13, 18, 20, 21, 24};
+        for (int a : indices)
+            for (int b : indices)
+                if (a < b && !(a == 2 && b == 13))
+                    QVERIFY2(systemColor(a) != systemColor(b), qPrintable(QStringLiteral("%1 and %2").arg(a).arg(b)));
     }
 
     void controls_data()
