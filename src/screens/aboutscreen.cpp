@@ -15,7 +15,9 @@ const QString Disclaimer = QStringLiteral(
     "Warning: ... This Velmora is intended to keep track of your Grade Point Average in any GPA "
     "system. Any other use of this program is strictly prohibited!!");
 
-const QString NoticeOfRights = QStringLiteral("Copyright \u00A9 the Velmora developers. All rights reserved.");
+// One line: the label is two classic lines high, which holds just one line
+// of the wider faces that stand in for the classic one.
+const QString NoticeOfRights = QStringLiteral("\u00A9 Velmora. All rights reserved.");
 
 QList<ControlSpec> aboutControls()
 {

@@ -293,8 +293,11 @@ QString TermScreen::text(Role role) const
 
 void TermScreen::setText(Role role, const QString &text)
 {
-    if (auto *box = control<QLineEdit>(boxName(role)))
+    if (auto *box = control<QLineEdit>(boxName(role))) {
         box->setText(text);
+        // A result longer than its box shows from its first digit, not its last.
+        box->setCursorPosition(0);
+    }
 }
 
 void TermScreen::showInputMessage()

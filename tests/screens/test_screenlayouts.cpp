@@ -516,7 +516,7 @@ private slots:
 
         // A notice of rights in the program's own name, naming no one.
         const QString rights = s->control<QLabel>("lblLabels(3)")->text();
-        QVERIFY2(rights.startsWith(QStringLiteral("Copyright \u00A9")), qPrintable(rights));
+        QVERIFY2(rights.startsWith(QChar(0x00A9)), qPrintable(rights));
         QVERIFY(rights.contains("Velmora"));
         QVERIFY(rights.contains("All rights reserved."));
 

@@ -185,6 +185,8 @@ private slots:
         QCOMPARE(termBox(term, "Text7")->text(), "24");
         QCOMPARE(termBox(term, "Text14")->text(), "7");
         QCOMPARE(termBox(term, "Text15")->text(), "3.42857142857143");
+        // The long GPA shows from its first digit.
+        QCOMPARE(termBox(term, "Text15")->cursorPosition(), 0);
         mainMenu(term);
 
         QCOMPARE(mainBox(QStringLiteral("Text%1").arg(term))->text(), "24");
