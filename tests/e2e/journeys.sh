@@ -1,0 +1,264 @@
+#!/usr/bin/env bash
+# The program's journeys as a user takes them, one per CTest test.
+# Usage: journeys.sh <velmora binary> <e2e_closewindow binary> <journey>
+
+VELMORA=$1
+CLOSE_WINDOW=$2
+JOURNEY=$3
+
+. "$(dirname "$0")/driver.sh"
+
+# The six classes of the first term, as typed (grade, hours per row), and
+# what "Update" makes of them.
+CLASSES=(4 3 3.67 3 3.33 4 3 3 2.67 2 2.33 1)
+TERM_POINTS=53
+TERM_HOURS=16
+TERM_GPA=3.3125
+
+# The field names of the first term's classes, in the order of CLASSES.
+class_fields() {
+    local k
+    for k in 1 2 3 4 5 6; do
+        echo "firstquartergpa$k firstquarterhours$k"
+    done
+}
+
+# First start on a fresh folder: the file is made with one empty record and
+# the main screen comes up; closing it ends the program and leaves the file so.
+journey_first_start() {
+    start_x
+    [ ! -e "$XDG_DATA_HOME/Velmora" ] || fail "the data folder exists before the first start"
+    start_app
+    open_main
+    [ "$(xdotool getwindowname "$MAIN")" = "$MAIN_CAPTION" ] || fail "main screen caption"
+    wait_for "the data file" test -s "$DATA_FILE"
+    expect_record_count 1
+    expect_all_fields_empty
+    expect_box "$MAIN" $main_points_x "$(main_row_y 1)" 'the first term points box' ''
+    expect_box "$MAIN" $(main_cumulative) 'the cumulative G.P.A box' ''
+
+    "$CLOSE_WINDOW" "$MAIN"
+    wait_app_end
+    expect_record_count 1
+    expect_all_fields_empty
+    expect_integrity
+}
+
+# Six classes typed on the first term screen, "Update", "Main Menu", a second
+# term typed on the main screen, "Update Cumulative G.P.A", "E&xit", "OK":
+# every figure typed and worked out is in the file.
+journey_first_term() {
+    start_x
+    start_app
+    open_main
+    open_first_term_from_menu
+
+    # The focus starts in class grade 1; Tab goes grade 1, hours 1, grade 2...
+    local text
+    for text in "${CLASSES[@]}"; do
+        type_text "$text"
+        keys Tab
+    done
+    click "$TERM1" $(term_update)
+    expect_box "$TERM1" $term_gpa_x $term_totals_y 'the term GPA box' "$TERM_GPA"
+    expect_box "$TERM1" $term_grade_x $term_totals_y 'the term points box' "$TERM_POINTS"
+    expect_box "$TERM1" $term_hours_x $term_totals_y 'the term hours box' "$TERM_HOURS"
+    expect_box "$TERM1" $term_grade_x "$(term_row_y 2)" 'class grade 2' 3.67
+
+    click "$TERM1" $(term_main_menu)
+    open_main
+    wait_for "the first term screen to go" window_gone 'First Term'
+    expect_box "$MAIN" $main_points_x "$(main_row_y 1)" 'the first term points box' "$TERM_POINTS"
+    expect_box "$MAIN" $main_hours_x "$(main_row_y 1)" 'the first term hours box' "$TERM_HOURS"
+    expect_box "$MAIN" $(main_cumulative) 'the cumulative G.P.A box' ''
+
+    set_box "$MAIN" $main_points_x "$(main_row_y 2)" 38.50
+    set_box "$MAIN" $main_hours_x "$(main_row_y 2)" 12
+    click "$MAIN" $(main_update_cumulative)
+    # 53 + 38.5 = 91.5 points over 16 + 12 = 28 hours.
+    expect_box "$MAIN" $(main_cumulative) 'the cumulative G.P.A box' 3.26785714285714
+    expect_box "$MAIN" $main_points_x "$(main_row_y 11)" 'the total points box' 91.5
+    expect_box "$MAIN" $main_hours_x "$(main_row_y 11)" 'the total hours box' 28
+
+    keys alt+x
+    local quit
+    quit=$(window 'Quit the program?')
+    # "OK" has the focus when the quit screen opens.
+    keys Return
+    wait_app_end
+
+    expect_integrity
+    expect_record_count 1
+    local i=0 name
+    for name in $(class_fields); do
+        expect_field "$name" "${CLASSES[$i]}"
+        i=$((i + 1))
+    done
+    expect_field quartergpa1 "$TERM_POINTS"
+    expect_field quarterhours1 "$TERM_HOURS"
+    expect_field quartergpa2 38.50
+    expect_field quarterhours2 12
+    expect_field quartergpa11 91.5
+    expect_field quarterhours11 28
+    expect_field secondquartergpa1 ''
+}
+
+# Figures a previous session stored are all shown again after a start;
+# "Clear All" empties the record and every box, and a restart shows nothing.
+journey_restart_and_clear_all() {
+    start_x
+    start_app
+    open_main
+    wait_for "the data file" test -s "$DATA_FILE"
+    "$CLOSE_WINDOW" "$MAIN"
+    wait_app_end
+
+    local stored=(quartergpa1 53 quarterhours1 16 quartergpa2 38.50 quarterhours2 ' 12'
+                  quartergpa11 91.5 quarterhours11 28)
+    local i=0 name
+    for name in $(class_fields); do
+        stored+=("$name" "${CLASSES[$i]}")
+        i=$((i + 1))
+    done
+    store_fields "${stored[@]}"
+
+    start_app
+    open_main
+    expect_box "$MAIN" $main_points_x "$(main_row_y 1)" 'the first term points box' 53
+    expect_box "$MAIN" $main_hours_x "$(main_row_y 1)" 'the first term hours box' 16
+    expect_box "$MAIN" $main_points_x "$(main_row_y 2)" 'the second term points box' 38.50
+    expect_box "$MAIN" $main_hours_x "$(main_row_y 2)" 'the second term hours box' ' 12'
+    expect_box "$MAIN" $main_points_x "$(main_row_y 11)" 'the total points box' 91.5
+    expect_box "$MAIN" $main_hours_x "$(main_row_y 11)" 'the total hours box' 28
+    open_first_term_from_menu
+    local k
+    for k in 1 2 3 4 5 6; do
+        expect_box "$TERM1" $term_grade_x "$(term_row_y $k)" "class grade $k" "${CLASSES[$(((k - 1) * 2))]}"
+        expect_box "$TERM1" $term_hours_x "$(term_row_y $k)" "class hours $k" "${CLASSES[$(((k - 1) * 2 + 1))]}"
+    done
+    click "$TERM1" $(term_main_menu)
+    open_main
+
+    click "$MAIN" $(main_clear_all)
+    wait_for "the record to be cleared" test -z "$(field quartergpa1)"
+    expect_record_count 1
+    expect_all_fields_empty
+    expect_box "$MAIN" $main_points_x "$(main_row_y 1)" 'the first term points box after Clear All' ''
+    expect_box "$MAIN" $main_hours_x "$(main_row_y 11)" 'the total hours box after Clear All' ''
+    keys alt+x
+    window 'Quit the program?' >/dev/null
+    keys Return
+    wait_app_end
+
+    start_app
+    open_main
+    expect_box "$MAIN" $main_points_x "$(main_row_y 1)" 'the first term points box after a restart' ''
+    expect_box "$MAIN" $main_points_x "$(main_row_y 2)" 'the second term points box after a restart' ''
+    open_first_term_from_menu
+    expect_box "$TERM1" $term_grade_x "$(term_row_y 1)" 'class grade 1 after a restart' ''
+    "$CLOSE_WINDOW" "$TERM1"
+    wait_app_end
+    expect_record_count 1
+    expect_all_fields_empty
+}
+
+# The close command of a term screen's window stores its figures and ends the
+# program, without the main screen coming back.
+journey_close_term_screen() {
+    start_x
+    start_app
+    open_main
+    open_first_term_from_menu
+    type_text 3.50
+    keys Tab
+    type_text 4
+    set_box "$TERM1" $term_grade_x "$(term_row_y 6)" 2.33
+    set_box "$TERM1" $term_hours_x "$(term_row_y 6)" 1
+    click "$TERM1" $(term_update)
+    expect_box "$TERM1" $term_gpa_x $term_totals_y 'the term GPA box' 3.5
+
+    "$CLOSE_WINDOW" "$TERM1"
+    wait_app_end
+    expect_integrity
+    expect_field firstquartergpa1 3.50
+    expect_field firstquarterhours1 4
+    expect_field firstquartergpa6 2.33
+    expect_field firstquarterhours6 1
+    expect_field quartergpa1 14
+    expect_field quarterhours1 4
+}
+
+# SIGKILL right after a write-back, once while the write is in progress (its
+# journal on disk) and once after it: the file is sound and holds, for the
+# three boxes written together, all the old texts or all the new ones.
+journey_killed_after_write_back() {
+    start_x
+    start_app
+    open_main
+    wait_for "the data file" test -s "$DATA_FILE"
+    "$CLOSE_WINDOW" "$MAIN"
+    wait_app_end
+    store_fields quartergpa1 old1 quarterhours1 old12 quartergpa2 old2
+
+    local round moment state
+    for round in 1 2 3; do
+        start_app
+        open_main
+        set_box "$MAIN" $main_points_x "$(main_row_y 1)" "new1-$round"
+        set_box "$MAIN" $main_hours_x "$(main_row_y 1)" "new12-$round"
+        set_box "$MAIN" $main_points_x "$(main_row_y 2)" "new2-$round"
+        # Opening a term screen writes the main screen back.
+        click "$MAIN" 15 $((MB / 2))
+        sleep 0.2
+        case $round in
+        1)  # as soon as the write has begun: its journal is on disk
+            keys Right Return
+            moment="while the write-back's journal was on disk"
+            local spins=0 deadline=$((SECONDS + E2E_TIMEOUT))
+            until [ -e "$DATA_FILE-journal" ]; do
+                spins=$((spins + 1))
+                if [ $((spins % 50000)) -eq 0 ]; then
+                    [ $SECONDS -lt $deadline ] || fail "no write-back began"
+                    window_gone 'First Term' || { moment="after the write-back (its journal was not caught)"; break; }
+                fi
+            done
+            kill_app ;;
+        2)  # at once, whatever the program has done by then
+            keys Right Return
+            moment="right after the key that writes back"
+            kill_app ;;
+        3)  # once the term screen shows, the write-back is complete
+            keys Right Return
+            window 'First Term' >/dev/null
+            moment="after the term screen appeared"
+            kill_app ;;
+        esac
+
+        expect_integrity
+        expect_record_count 1
+        state="$(field quartergpa1)|$(field quarterhours1)|$(field quartergpa2)"
+        log "round $round, killed $moment: stored $state"
+        case $state in
+        "old1|old12|old2") [ $round -ne 3 ] || fail "the completed write-back was lost" ;;
+        "new1-$round|new12-$round|new2-$round") store_fields quartergpa1 old1 quarterhours1 old12 quartergpa2 old2 ;;
+        *) fail "killed $moment, the file holds neither the old nor the new texts: $state" ;;
+        esac
+    done
+
+    # The program starts normally on the file it was killed over.
+    start_app
+    open_main
+    expect_box "$MAIN" $main_points_x "$(main_row_y 1)" 'the first term points box after the kills' old1
+    "$CLOSE_WINDOW" "$MAIN"
+    wait_app_end
+}
+
+case $JOURNEY in
+first_start) journey_first_start ;;
+first_term) journey_first_term ;;
+restart_and_clear_all) journey_restart_and_clear_all ;;
+close_term_screen) journey_close_term_screen ;;
+killed_after_write_back) journey_killed_after_write_back ;;
+*) fail "no journey named $JOURNEY" ;;
+esac
+log "PASS: $JOURNEY"
