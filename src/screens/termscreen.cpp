@@ -17,7 +17,8 @@ namespace velmora {
 namespace {
 
 // The left and middle columns. Term 1 has its own set, terms 2 to 5 sit 120
-// further left, terms 6 to 10 are laid out as term 1 but for the class labels.
+// further left, terms 6 to 10 take term 1's columns with the class labels of
+// terms 2 to 5 and a wider totals label.
 struct ColumnSet
 {
     int classLabelLeft;                 // Label1..Label6
@@ -55,7 +56,6 @@ constexpr int GradeBoxWidth = 1215;
 constexpr int HoursBoxWidth = 975;
 constexpr int BoxHeight = 285;
 constexpr int LabelHeight = 255;
-constexpr int ButtonWidth = 975;
 constexpr QSize GpaBoxSize(1095, 285);
 constexpr QSize GpaLabelSize(1095, 615);
 constexpr QSize RecordBarSize(1140, 345);
@@ -247,7 +247,7 @@ void TermScreen::createControls()
 
 void TermScreen::connectCommands()
 {
-    connect(control<QPushButton>(controlName(UpdateButton)), &QPushButton::clicked, this, &TermScreen::update);
+    connect(control<QPushButton>(controlName(UpdateButton)), &QPushButton::clicked, this, &TermScreen::updateTerm);
     connect(control<QPushButton>(controlName(MainMenuButton)), &QPushButton::clicked, this, &TermScreen::returnToMain);
     connect(m_binding, &RecordBinding::failed, this,
             [this](const QString &message) { showProblem(this, QStringLiteral("Velmora"), message); });
@@ -258,7 +258,7 @@ void TermScreen::loaded()
     control(controlName(gradeBox(1)))->setFocus(Qt::OtherFocusReason);
 }
 
-void TermScreen::update()
+void TermScreen::updateTerm()
 {
     const NumberText numbers = NumberText::forSystemLocale();
     const CalcResult result = TermCalculator::UpdateTerm(*this, numbers);

@@ -30,7 +30,7 @@ private:
     void createControls();
     void connectCommands();
 
-    void update();
+    void updateTerm();
     void returnToMain();
 
     // The name of a control on this screen from its base name ("Text8" is
