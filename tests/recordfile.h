@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QTest>
 #include <QVariant>
@@ -39,15 +40,26 @@ public:
         return q.next() ? q.value(0).toInt() : -1;
     }
 
-    // The fields of the first record, by name; NULL reads as a null QString.
+    // The fields of the first record, by name, decoded from the very bytes
+    // in the file (reading through UTF-16 would turn U+FFFE into U+FFFD);
+    // NULL reads as a null QString.
     QHash<QString, QString> firstRecord() const
     {
         QHash<QString, QString> fields;
-        QSqlQuery q(QStringLiteral("SELECT * FROM \"GPA\" ORDER BY rowid LIMIT 1"), db());
+        QStringList names;
+        QSqlQuery columns(QStringLiteral("SELECT name FROM pragma_table_info('GPA')"), db());
+        while (columns.next())
+            names << columns.value(0).toString();
+        QStringList casts;
+        for (const QString &name : names)
+            casts << QStringLiteral("CAST(\"%1\" AS BLOB)").arg(name);
+        QSqlQuery q(QStringLiteral("SELECT %1 FROM \"GPA\" ORDER BY rowid LIMIT 1").arg(casts.join(", ")), db());
         if (q.next()) {
-            const QSqlRecord r = q.record();
-            for (int i = 0; i < r.count(); ++i)
-                fields.insert(r.fieldName(i), r.value(i).isNull() ? QString() : r.value(i).toString());
+            for (int i = 0; i < names.size(); ++i) {
+                const QVariant value = q.value(i);
+                QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+                fields.insert(names[i], value.isNull() ? QString() : QString(decode(value.toByteArray())));
+            }
         }
         return fields;
     }

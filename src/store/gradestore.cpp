@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStringDecoder>
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QUrl>
@@ -45,9 +46,29 @@ QString quoted(const QString &name)
 
 // A bound value for a field text: never a null string, which SQLite would
 // store as no value.
-QString fieldText(const QString &text)
+// Texts cross to the file as UTF-8 bytes cast to TEXT and come back as the
+// same bytes: handed over as UTF-16, SQLite takes a leading U+FEFF or U+FFFE
+// for a byte-order mark, drops it or swaps every character.
+QByteArray fieldText(const QString &text)
 {
-    return text.isNull() ? QStringLiteral("") : text;
+    const QByteArray bytes = text.toUtf8();
+    return bytes.isNull() ? QByteArray("") : bytes;
+}
+
+QString decodeFieldText(const QByteArray &bytes)
+{
+    // A leading U+FEFF is part of the text, not a mark to skip.
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return bytes.isEmpty() ? QStringLiteral("") : QString(decode(bytes));
+}
+
+QString textColumns(const QStringList &fields)
+{
+    QStringList columns;
+    columns.reserve(fields.size());
+    for (const QString &field : fields)
+        columns.append(QStringLiteral("CAST(\"%1\" AS BLOB)").arg(field));
+    return columns.join(QLatin1String(", "));
 }
 
 QString columnList(const QStringList &fields)
@@ -326,7 +347,7 @@ bool GradeStore::readRecord(qint64 id, const QStringList &fields, QStringList *t
     QSqlQuery query(database());
     query.setForwardOnly(true);
     query.prepare(QStringLiteral("SELECT %1 FROM \"%2\" WHERE rowid = ?")
-                      .arg(columnList(fields), TableName));
+                      .arg(textColumns(fields), TableName));
     query.addBindValue(id);
     if (!query.exec())
         return fail(Action::Read, query.lastError());
@@ -337,7 +358,7 @@ bool GradeStore::readRecord(qint64 id, const QStringList &fields, QStringList *t
     }
     texts->reserve(fields.size());
     for (int i = 0; i < fields.size(); ++i)
-        texts->append(query.value(i).toString());   // no value reads as ""
+        texts->append(decodeFieldText(query.value(i).toByteArray()));   // no value reads as ""
     return true;
 }
 
@@ -350,7 +371,7 @@ bool GradeStore::updateRecord(qint64 id, const QList<QPair<QString, QString>> &t
     QStringList assignments;
     for (const auto &[field, text] : texts) {
         Q_ASSERT(GradeRecord::isField(field));
-        assignments.append(quoted(field) + QLatin1String(" = ?"));
+        assignments.append(quoted(field) + QLatin1String(" = CAST(? AS TEXT)"));
     }
     const QString sql = QStringLiteral("UPDATE \"%1\" SET %2 WHERE rowid = ?")
                             .arg(TableName, assignments.join(QLatin1String(", ")));
@@ -382,7 +403,7 @@ bool GradeStore::insertRow(QSqlDatabase &db, Action action, const QHash<QString,
 {
     const QStringList &fields = GradeRecord::fieldNames();
     QStringList marks;
-    marks.fill(QStringLiteral("?"), fields.size());
+    marks.fill(QStringLiteral("CAST(? AS TEXT)"), fields.size());
     QSqlQuery query(db);
     query.prepare(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
                       .arg(TableName, columnList(fields), marks.join(QLatin1String(", "))));

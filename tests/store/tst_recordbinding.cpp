@@ -6,6 +6,8 @@
 #include "screenfixture.h"
 #include "storefixture.h"
 
+#include <QSqlQuery>
+
 #include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
@@ -235,6 +237,9 @@ void TestRecordBinding::textsSurviveExactly_data()
     QTest::newRow("zero character") << QStringLiteral("4") + QChar(0) + QStringLiteral("5");
     QTest::newRow("beyond Latin") << QStringLiteral("Grüße ✓ 😀 ٣٫٥");
     QTest::newRow("100,000 characters") << longText(100000);
+    // Handed to SQLite as UTF-16, these would be taken for byte-order marks.
+    QTest::newRow("byte-order mark in front") << QChar(0xfeff) + QStringLiteral("3.5");
+    QTest::newRow("reversed byte-order mark in front") << QChar(0xfffe) + QStringLiteral("3.5");
 }
 
 void TestRecordBinding::textsSurviveExactly()
@@ -251,7 +256,12 @@ void TestRecordBinding::textsSurviveExactly()
         PlainConnection plain;
         const QVariant stored = plain.field(TotalPoints);
         QCOMPARE(stored.typeId(), QMetaType::QString);
-        QCOMPARE(stored.toString(), text);
+        // The very bytes in the file: reading them back as UTF-16 would show
+        // U+FFFE as U+FFFD.
+        QSqlQuery bytes(plain.db());
+        QVERIFY(bytes.exec(QStringLiteral("SELECT CAST(\"%1\" AS BLOB) FROM \"GPA\"").arg(TotalPoints)));
+        QVERIFY(bytes.next());
+        QCOMPARE(bytes.value(0).toByteArray(), text.toUtf8());
     }
     Screen later({TotalPoints});
     QVERIFY(later.binding.open());
