@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite qt6-tools-dev qt6-tools-dev-tools
   qt6-documentation-tools libqt6help6 libbenchmark-dev
   # fonts the screens ask for by style (sans-serif, serif, cursive)
-  fonts-dejavu-core fonts-urw-base35
+  fonts-dejavu-core fonts-liberation2 fonts-urw-base35
   # end-to-end tests and desktop checks
   sqlite3 xvfb xauth xdotool xclip libx11-dev imagemagick poppler-utils
   desktop-file-utils appstream dpkg-dev fakeroot

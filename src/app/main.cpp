@@ -1,8 +1,8 @@
+#include "app/screenkit.h"
 #include "app/screennavigator.h"
 #include "screens/screenfactory.h"
 
 #include <QApplication>
-#include <QIcon>
 
 using namespace velmora;
 
@@ -11,7 +11,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral("1.4"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora/icon.png")));
+    QApplication::setWindowIcon(programIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.velmora.Velmora"));
     // Switching screens closes one window before the next appears; the
     // navigator alone decides when the program ends.

@@ -70,6 +70,14 @@ QColor ColorSpec::color() const
     return fixed ? QColor::fromRgb(rgb) : systemColor(systemIndex);
 }
 
+QIcon programIcon()
+{
+    QIcon icon(QStringLiteral(":/velmora/icon.png"));
+    for (int size : {16, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/velmora/icons/velmora-%1.png").arg(size));
+    return icon;
+}
+
 QFont screenFont(const FontSpec &spec)
 {
     if (spec.family.isEmpty()) {
@@ -317,8 +325,14 @@ void LineWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(QPen(m_color, m_width, Qt::SolidLine, Qt::FlatCap));
-    const QPoint origin = geometry().topLeft();
-    painter.drawLine(m_line.translated(-origin));
+    // Keep the whole stroke inside the widget at any scale: a stroke is
+    // centred on its line, so move it half a width into the widget.
+    QLineF line = QLineF(m_line.translated(-geometry().topLeft()));
+    if (line.dx() == 0)
+        line.translate(m_width / 2.0, 0);
+    if (line.dy() == 0)
+        line.translate(0, m_width / 2.0);
+    painter.drawLine(line);
 }
 
 } // namespace velmora

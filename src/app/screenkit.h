@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QIcon>
 #include <QLine>
 #include <QRect>
 #include <QString>
@@ -61,6 +62,9 @@ struct FontSpec
     bool italic = false;
     FontStyle style = FontStyle::SansSerif;
 };
+
+// The program's icon, with a picture for each size it is drawn in.
+QIcon programIcon();
 
 // The named family where it is installed, otherwise the nearest face of the
 // same style that the font system offers.

@@ -24,16 +24,22 @@ void ScreenWindow::setupWindow(const QString &caption, Frame frame, const QRect 
     setWindowTitle(caption);
     const QRect client = twipsToPixels(clientTwips);
 
-    // The client area is a fixed-size child below the menu bar; controls sit
-    // at fixed places in it and never move when a sizable screen is resized.
+    // The client area is a child below the menu bar; controls sit at fixed
+    // places in it and never move when a sizable screen is resized.
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     if (menuBar)
         layout->setMenuBar(menuBar);
-    m_client->setFixedSize(client.size());
-    layout->addWidget(m_client, 0, Qt::AlignLeft | Qt::AlignTop);
-    layout->addStretch();
+    if (frame == Frame::Fixed) {
+        m_client->setFixedSize(client.size());
+        layout->addWidget(m_client, 0, Qt::AlignLeft | Qt::AlignTop);
+    } else {
+        // An enlarged screen shows more of its lines; no control moves.
+        m_client->resize(client.size());
+        m_client->setMinimumSize(1, 1);
+        layout->addWidget(m_client, 1);
+    }
 
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, systemColor(backgroundIndex));
@@ -45,7 +51,7 @@ void ScreenWindow::setupWindow(const QString &caption, Frame frame, const QRect 
         setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                        | Qt::MSWindowsFixedSizeDialogHint);
-        setWindowIcon(QIcon(QStringLiteral(":/velmora/icon.png")));
+        setWindowIcon(programIcon());
         layout->setSizeConstraint(QLayout::SetFixedSize);
     } else {
         setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint

@@ -223,8 +223,10 @@ QString MainScreen::text(Role role) const
 
 void MainScreen::setText(Role role, const QString &text)
 {
-    if (auto *box = control<QLineEdit>(boxName(role)))
+    if (auto *box = control<QLineEdit>(boxName(role))) {
         box->setText(text);
+        box->setCursorPosition(0); // a long result shows from its first digit
+    }
 }
 
 void MainScreen::showInputMessage()
