@@ -78,25 +78,25 @@ QIcon programIcon()
     return icon;
 }
 
-QFont screenFont(const FontSpec &spec)
+QFont screenFont(const FontSpec &desc)
 {
-    if (spec.family.isEmpty()) {
+    if (desc.family.isEmpty()) {
         QFont font = defaultScreenFont();
-        font.setBold(spec.bold);
-        font.setItalic(spec.italic);
-        if (spec.points > 0)
-            font.setPointSizeF(spec.points);
+        font.setBold(desc.bold);
+        font.setItalic(desc.italic);
+        if (desc.points > 0)
+            font.setPointSizeF(desc.points);
         return font;
     }
-    QFont font(spec.family);
-    switch (spec.style) {
+    QFont font(desc.family);
+    switch (desc.style) {
     case FontStyle::SansSerif: font.setStyleHint(QFont::SansSerif); break;
     case FontStyle::Serif: font.setStyleHint(QFont::Serif); break;
     case FontStyle::Cursive: font.setStyleHint(QFont::Cursive); break;
     }
     // Where the family is missing, prefer faces whose widths are close to the
     // classic desktop's, then whatever the font system offers in that style.
-    if (!QFontDatabase::hasFamily(spec.family)) {
+    if (!QFontDatabase::hasFamily(desc.family)) {
         static const QStringList substitutes[] = {
             {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Nimbus Sans"),
              QStringLiteral("sans-serif")},
@@ -104,12 +104,12 @@ QFont screenFont(const FontSpec &spec)
              QStringLiteral("serif")},
             {QStringLiteral("Z003"), QStringLiteral("URW Chancery L"), QStringLiteral("cursive")},
         };
-        font.setFamilies(QStringList{spec.family} + substitutes[int(spec.style)]);
+        font.setFamilies(QStringList{desc.family} + substitutes[int(desc.style)]);
     }
-    if (spec.points > 0)
-        font.setPointSizeF(spec.points);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
+    if (desc.points > 0)
+        font.setPointSizeF(desc.points);
+    font.setBold(desc.bold);
+    font.setItalic(desc.italic);
     return font;
 }
 
@@ -125,125 +125,125 @@ QFont defaultScreenFont()
 ControlSpec label(const QString &name, const QRect &twips, const QString &text,
                   ColorSpec background, ColorSpec foreground)
 {
-    ControlSpec spec;
-    spec.kind = ControlKind::Label;
-    spec.name = name;
-    spec.twips = twips;
-    spec.text = text;
-    spec.background = background;
-    spec.foreground = foreground;
-    return spec;
+    ControlSpec desc;
+    desc.kind = ControlKind::Label;
+    desc.name = name;
+    desc.twips = twips;
+    desc.text = text;
+    desc.background = background;
+    desc.foreground = foreground;
+    return desc;
 }
 
 ControlSpec textBox(const QString &name, const QRect &twips, const QString &field,
                     const QString &toolTip)
 {
-    ControlSpec spec;
-    spec.kind = ControlKind::TextBox;
-    spec.name = name;
-    spec.twips = twips;
-    spec.field = field;
-    spec.toolTip = toolTip;
-    return spec;
+    ControlSpec desc;
+    desc.kind = ControlKind::TextBox;
+    desc.name = name;
+    desc.twips = twips;
+    desc.field = field;
+    desc.toolTip = toolTip;
+    return desc;
 }
 
 ControlSpec button(const QString &name, const QRect &twips, const QString &text,
                    const FontSpec &font, const QString &toolTip)
 {
-    ControlSpec spec;
-    spec.kind = ControlKind::Button;
-    spec.name = name;
-    spec.twips = twips;
-    spec.text = text;
-    spec.font = font;
-    spec.toolTip = toolTip;
-    return spec;
+    ControlSpec desc;
+    desc.kind = ControlKind::Button;
+    desc.name = name;
+    desc.twips = twips;
+    desc.text = text;
+    desc.font = font;
+    desc.toolTip = toolTip;
+    return desc;
 }
 
 ControlSpec lineControl(const QString &name, const QLine &twips, ColorSpec color, int width)
 {
-    ControlSpec spec;
-    spec.kind = ControlKind::Line;
-    spec.name = name;
-    spec.line = twips;
-    spec.twips = QRect(twips.p1(), twips.p2()).normalized();
-    spec.foreground = color;
-    spec.lineWidth = width;
-    return spec;
+    ControlSpec desc;
+    desc.kind = ControlKind::Line;
+    desc.name = name;
+    desc.line = twips;
+    desc.twips = QRect(twips.p1(), twips.p2()).normalized();
+    desc.foreground = color;
+    desc.lineWidth = width;
+    return desc;
 }
 
 ControlSpec picture(const QString &name, const QRect &twips, const QString &resource)
 {
-    ControlSpec spec;
-    spec.kind = ControlKind::Picture;
-    spec.name = name;
-    spec.twips = twips;
-    spec.text = resource;
-    return spec;
+    ControlSpec desc;
+    desc.kind = ControlKind::Picture;
+    desc.name = name;
+    desc.twips = twips;
+    desc.text = resource;
+    return desc;
 }
 
 ControlSpec recordBar(const QRect &twips)
 {
-    ControlSpec spec;
-    spec.kind = ControlKind::RecordBar;
-    spec.name = QStringLiteral("Data1");
-    spec.twips = twips;
-    spec.text = QStringLiteral("GPA Records");
-    return spec;
+    ControlSpec desc;
+    desc.kind = ControlKind::RecordBar;
+    desc.name = QStringLiteral("Data1");
+    desc.twips = twips;
+    desc.text = QStringLiteral("GPA Records");
+    return desc;
 }
 
 namespace {
 
-void applyColors(QWidget *widget, const ControlSpec &spec)
+void applyColors(QWidget *widget, const ControlSpec &desc)
 {
     QPalette palette = widget->palette();
-    if (spec.background.isSet()) {
-        palette.setColor(QPalette::Window, spec.background.color());
+    if (desc.background.isSet()) {
+        palette.setColor(QPalette::Window, desc.background.color());
         widget->setAutoFillBackground(true);
     }
-    if (spec.foreground.isSet())
-        palette.setColor(QPalette::WindowText, spec.foreground.color());
+    if (desc.foreground.isSet())
+        palette.setColor(QPalette::WindowText, desc.foreground.color());
     widget->setPalette(palette);
 }
 
-QWidget *makeControl(QWidget *client, const ControlSpec &spec, RecordBinding *binding)
+QWidget *makeControl(QWidget *client, const ControlSpec &desc, RecordBinding *binding)
 {
-    switch (spec.kind) {
+    switch (desc.kind) {
     case ControlKind::Label: {
-        auto *l = new QLabel(spec.text, client);
+        auto *l = new QLabel(desc.text, client);
         l->setTextFormat(Qt::PlainText);
-        l->setAlignment(spec.alignment);
+        l->setAlignment(desc.alignment);
         // Captions wrap within their label, as the designs assume.
         l->setWordWrap(true);
-        l->setFont(screenFont(spec.font));
-        applyColors(l, spec);
+        l->setFont(screenFont(desc.font));
+        applyColors(l, desc);
         return l;
     }
     case ControlKind::TextBox: {
         auto *box = new QLineEdit(client);
         box->setMaxLength(INT_MAX);
-        box->setFont(screenFont(spec.font));
-        if (binding && !spec.field.isEmpty())
-            binding->bind(box, spec.field);
+        box->setFont(screenFont(desc.font));
+        if (binding && !desc.field.isEmpty())
+            binding->bind(box, desc.field);
         return box;
     }
     case ControlKind::Button: {
-        auto *b = new CaptionButton(spec.text, client);
-        b->setFont(screenFont(spec.font));
+        auto *b = new CaptionButton(desc.text, client);
+        b->setFont(screenFont(desc.font));
         // Enter presses the focused button; a plain window has no default.
         b->setAutoDefault(true);
-        if (spec.buttonRole & DefaultButton)
+        if (desc.buttonRole & DefaultButton)
             b->setDefault(true);
         return b;
     }
     case ControlKind::Line: {
-        const QLine px(twipsToPixels(spec.line.x1()), twipsToPixels(spec.line.y1()),
-                       twipsToPixels(spec.line.x2()), twipsToPixels(spec.line.y2()));
-        return new LineWidget(px, spec.foreground.color(), spec.lineWidth, client);
+        const QLine px(twipsToPixels(desc.line.x1()), twipsToPixels(desc.line.y1()),
+                       twipsToPixels(desc.line.x2()), twipsToPixels(desc.line.y2()));
+        return new LineWidget(px, desc.foreground.color(), desc.lineWidth, client);
     }
     case ControlKind::Picture: {
         auto *p = new QLabel(client);
-        p->setPixmap(QPixmap(spec.text));
+        p->setPixmap(QPixmap(desc.text));
         p->setScaledContents(true);
         return p;
     }
@@ -260,28 +260,28 @@ QHash<QString, QWidget *> buildControls(QWidget *client, std::span<const Control
                                         RecordBinding *binding)
 {
     QHash<QString, QWidget *> controls;
-    for (const ControlSpec &spec : specs) {
-        QWidget *w = makeControl(client, spec, binding);
-        w->setObjectName(spec.name);
-        if (spec.kind != ControlKind::Line)
-            w->setGeometry(twipsToPixels(spec.twips));
-        if (!spec.toolTip.isEmpty())
-            w->setToolTip(spec.toolTip);
-        if (spec.kind == ControlKind::Label || spec.kind == ControlKind::Line
-            || spec.kind == ControlKind::Picture || spec.kind == ControlKind::RecordBar)
+    for (const ControlSpec &desc : specs) {
+        QWidget *w = makeControl(client, desc, binding);
+        w->setObjectName(desc.name);
+        if (desc.kind != ControlKind::Line)
+            w->setGeometry(twipsToPixels(desc.twips));
+        if (!desc.toolTip.isEmpty())
+            w->setToolTip(desc.toolTip);
+        if (desc.kind == ControlKind::Label || desc.kind == ControlKind::Line
+            || desc.kind == ControlKind::Picture || desc.kind == ControlKind::RecordBar)
             w->setFocusPolicy(Qt::NoFocus);
         auto *b = qobject_cast<QPushButton *>(w);
-        if (b && (spec.buttonRole & DefaultButton)) {
+        if (b && (desc.buttonRole & DefaultButton)) {
             for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
                 auto *s = new QShortcut(QKeySequence(key), client);
                 QObject::connect(s, &QShortcut::activated, b, &QPushButton::click);
             }
         }
-        if (b && (spec.buttonRole & CancelButton)) {
+        if (b && (desc.buttonRole & CancelButton)) {
             auto *s = new QShortcut(QKeySequence(Qt::Key_Escape), client);
             QObject::connect(s, &QShortcut::activated, b, &QPushButton::click);
         }
-        controls.insert(spec.name, w);
+        controls.insert(desc.name, w);
     }
     return controls;
 }

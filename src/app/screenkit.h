@@ -68,7 +68,7 @@ QIcon programIcon();
 
 // The named family where it is installed, otherwise the nearest face of the
 // same style that the font system offers.
-QFont screenFont(const FontSpec &spec);
+QFont screenFont(const FontSpec &desc);
 // The font of labels and boxes that name none of their own.
 QFont defaultScreenFont();
 
