@@ -35,7 +35,7 @@ fail() {
             log "$id \"$(xdotool getwindowname "$id" 2>/dev/null)\""
         done
     fi
-    if [ -n "$APP_PID" ] && [ -s "$WORK/app$RUNS.log" ]; then
+    if [ "$RUNS" -gt 0 ] && [ -s "$WORK/app$RUNS.log" ]; then
         log "--- program output ---"
         cat "$WORK/app$RUNS.log" >&2
     fi
