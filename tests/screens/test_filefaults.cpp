@@ -8,6 +8,7 @@
 #include "app/screenwindow.h"
 #include "guifixture.h"
 #include "recordfile.h"
+#include "screensession.h"
 #include "screens/screenfactory.h"
 #include "store/gradestore.h"
 
@@ -76,25 +77,16 @@ Q_DECLARE_METATYPE(Fault)
             QSKIP(qPrintable(m_cannot)); \
     } while (false)
 
-class FileFaultsTest : public QObject
+class FileFaultsTest : public QObject, private ScreenSession
 {
     Q_OBJECT
 
-    std::unique_ptr<ScreenNavigator> m_nav;
     std::unique_ptr<MessageWatcher> m_messages;
     std::unique_ptr<RecordFile> m_locker;
     QByteArray m_originalBytes;
     bool m_immutable = false;
     QString m_cannot;
 
-    ScreenWindow *screen(ScreenId id) const { return m_nav->screen(id); }
-    void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-    void start()
-    {
-        m_nav = std::make_unique<ScreenNavigator>(createScreen);
-        QVERIFY(m_nav->show(ScreenId::Main));
-    }
 
     void openFirstTerm()
     {

@@ -5,6 +5,7 @@
 #include "app/screennavigator.h"
 #include "guifixture.h"
 #include "recordfile.h"
+#include "screensession.h"
 #include "screens/mainscreen.h"
 #include "screens/screenfactory.h"
 #include "store/graderecord.h"
@@ -22,54 +23,21 @@ using namespace velmora::testing;
 
 using Fields = QHash<QString, QString>;
 
-class MainScreenTest : public QObject
+class MainScreenTest : public QObject, private ScreenSession
 {
     Q_OBJECT
 
-    std::unique_ptr<ScreenNavigator> m_nav;
     std::unique_ptr<MessageWatcher> m_messages;
 
-    void start()
-    {
-        m_nav = std::make_unique<ScreenNavigator>(createScreen);
-        QVERIFY(m_nav->show(ScreenId::Main));
-    }
-    void stop()
-    {
-        m_nav.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    void restartWith(const Fields &stored)
-    {
-        stop();
-        QVERIFY(RecordFile().setFields(stored));
-        start();
-    }
-    ScreenWindow *screen(ScreenId id) const { return m_nav->screen(id); }
     QLineEdit *box(const QString &name) const { return screen(ScreenId::Main)->control<QLineEdit>(name); }
     void click(ScreenId id, const QString &name)
     {
         auto *b = screen(id)->control<QPushButton>(name);
         QVERIFY2(b, qPrintable(name));
         QTest::mouseClick(b, Qt::LeftButton);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
     }
-    void trigger(const QString &actionName)
-    {
-        auto *action = screen(ScreenId::Main)->findChild<QAction *>(actionName);
-        QVERIFY2(action, qPrintable(actionName));
-        action->trigger();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    void type(const QString &boxName, const QString &text)
-    {
-        QLineEdit *b = box(boxName);
-        b->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(b, Qt::Key_Delete);
-        else
-            QTest::keyClicks(b, text);
-    }
+    void type(const QString &boxName, const QString &text) { ScreenSession::type(box(boxName), text); }
 
 private slots:
     void init()

@@ -7,6 +7,7 @@
 #include "app/screenwindow.h"
 #include "guifixture.h"
 #include "recordfile.h"
+#include "screensession.h"
 #include "screens/screenfactory.h"
 #include "store/graderecord.h"
 #include "termnames.h"
@@ -40,30 +41,11 @@ QString hoursText(int term, int k) { return QStringLiteral("0%1%2").arg(term).ar
 
 } // namespace
 
-class TermScreenTest : public QObject
+class TermScreenTest : public QObject, private ScreenSession
 {
     Q_OBJECT
 
-    std::unique_ptr<ScreenNavigator> m_nav;
     std::unique_ptr<MessageWatcher> m_messages;
-
-    void start()
-    {
-        m_nav = std::make_unique<ScreenNavigator>(createScreen);
-        QVERIFY(m_nav->show(ScreenId::Main));
-    }
-    void stop()
-    {
-        m_nav.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    void restartWith(const Fields &stored)
-    {
-        stop();
-        QVERIFY(RecordFile().setFields(stored));
-        start();
-    }
-    void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     ScreenWindow *termWindow(int term) const { return m_nav->screen(termScreen(term)); }
     QLineEdit *mainBox(const QString &name) const
@@ -96,16 +78,6 @@ class TermScreenTest : public QObject
     {
         press(term, "Command1");
         QCOMPARE(m_nav->loadedScreens(), QList<ScreenId>{ScreenId::Main});
-    }
-    static void type(QLineEdit *box, const QString &text)
-    {
-        QVERIFY(box);
-        box->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(box, Qt::Key_Delete);
-        else
-            QTest::keyClicks(box, text);
-        QCOMPARE(box->text(), text);
     }
     void typeRows(int term, const QStringList &grades, const QStringList &hours)
     {
