@@ -12,10 +12,10 @@
 // at most one separator, exponent) and, for every text that is a number,
 // against glibc's correctly rounded strtof/strtod in the C locale. Writing is
 // checked for its form and for reading back as the value rounded to 7 or 15
-// significant digits, which glibc's printf gives exactly; the only exception
-// is the documented one of NumberText, a double so close to the largest
-// double that its 15-digit text lies past the range. Any disagreement aborts
-// with the text and both results.
+// significant digits, which glibc's printf gives exactly (a double so close
+// to the largest that its 15-digit text would lie past the range is written
+// one unit lower in its last digit). Any disagreement aborts with the text
+// and both results.
 
 #include "calc/numbertext.h"
 
@@ -293,12 +293,11 @@ void checkWriting(T value, char16_t separator)
     if (value == T(0))
         expected = T(0);
     if (!single && std::isinf(expected)) {
-        // The one band NumberText leaves out on purpose: a double within 15
-        // digits of the largest double rounds up to a text past the double
-        // range (1.79769313486232E+308), which then reads as no number.
-        if (back)
-            fail("a double written past the range read back as a value", text, "read " + describe(back));
-        return;
+        // Next to the largest double, 15 digits round past the range; the
+        // text then steps down one unit in its last digit and reads as the
+        // double nearest to 1.79769313486231E+308.
+        std::snprintf(rounded, sizeof rounded, "%s1.79769313486231e308", value < 0 ? "-" : "");
+        expected = referenceRead<T>(rounded);
     }
     if (!back)
         fail(single ? "a written single does not read back" : "a written double does not read back", text,

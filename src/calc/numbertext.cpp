@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -151,9 +152,30 @@ QString writeNumber(T value, int precision, QChar separator)
 
     // Room for a sign, 15 digits, a separator, "e-308" and then some.
     char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                         std::chars_format::general, precision);
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                   std::chars_format::general, precision);
     Q_ASSERT(ec == std::errc());
+
+    // Next to the largest value, rounding to `precision` digits can round
+    // past it ("1.79769313486232e+308"); the text then steps one unit in its
+    // last digit toward zero, so that it still reads as a number.
+    T readBack;
+    if (std::from_chars(buffer, end, readBack).ec == std::errc::result_out_of_range) {
+        char *last = std::find(buffer, end, 'e') - 1;
+        while (*last == '0') {
+            *last = '9';
+            --last;
+        }
+        --*last;
+        // A last digit of 0 after the step is a trailing zero: drop it.
+        char *mantissaEnd = std::find(buffer, end, 'e');
+        char *keep = mantissaEnd;
+        while (keep[-1] == '0')
+            --keep;
+        if (keep[-1] == '.')
+            --keep;
+        end = std::copy(mantissaEnd, end, keep);
+    }
 
     QString text;
     text.reserve(int(end - buffer));

@@ -25,8 +25,8 @@ namespace velmora {
 // plain, totals below ten million always are. Outside that span the exponent
 // form is a capital "E", a sign and at least two digits: "1E+07",
 // "1.234568E+07", "3.402823E+38", "1E-05"; it reads back as a number.
-// (Every single's text reads back. A double within 15 digits of the largest
-// double, far beyond any ratio, rounds up to a text past the double range.)
+// (A double so close to the largest double that 15 digits would round past
+// it is written one unit lower in its last digit: "1.79769313486231E+308".)
 // Reading rounds a value too small for the type to zero (1E-50 reads as 0
 // for a single) and a value in the subnormal range to that subnormal.
 class NumberText

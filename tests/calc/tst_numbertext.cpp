@@ -366,6 +366,12 @@ void TestNumberText::doubleToText_data()
     QTest::newRow("0.00001 in exponent form") << point << 0.00001 << "1E-05";
     QTest::newRow("large ratio") << point << 1.7014115e38 << "1.7014115E+38";
     QTest::newRow("comma: 57 / 18") << comma << 57.0 / 18.0 << "3,16666666666667";
+    // Rounded to 15 digits these would lie past the largest double.
+    QTest::newRow("largest double") << point << std::numeric_limits<double>::max() << "1.79769313486231E+308";
+    QTest::newRow("largest negative double") << comma << std::numeric_limits<double>::lowest()
+                                             << "-1,79769313486231E+308";
+    QTest::newRow("just inside the band") << point << 1.797693134862315e308 << "1.79769313486231E+308";
+    QTest::newRow("just below the band") << point << 1.79769313486231e308 << "1.79769313486231E+308";
 }
 
 void TestNumberText::doubleToText()
@@ -373,7 +379,9 @@ void TestNumberText::doubleToText()
     QFETCH(QChar, separator);
     QFETCH(double, value);
     QFETCH(QString, text);
-    QCOMPARE(NumberText(separator).DoubleToText(value), text);
+    const NumberText numbers(separator);
+    QCOMPARE(numbers.DoubleToText(value), text);
+    QVERIFY(numbers.TextToDouble(text).has_value());
 }
 
 // Whatever SingleToText writes, exponent form included, reads back and is
