@@ -61,6 +61,11 @@ RecordBar::RecordBar(RecordBinding *binding, QWidget *parent)
     auto *caption = new CaptionLabel(QStringLiteral("GPA Records"), this);
     caption->setObjectName(QStringLiteral("recordCaption"));
     caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    // The narrow bars of the screens cut the caption; the tool tip keeps it.
+    caption->setToolTip(caption->text());
+    QFont small = caption->font();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    caption->setFont(small);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
