@@ -2,6 +2,8 @@
 
 #include "numbertext.h"
 
+#include <limits>
+
 // The messages a screen shows when a calculation stops short, all built here
 // so that screens only call failureMessage(). With "." as the separator:
 //
@@ -12,6 +14,9 @@
 //   The hours of term 7 are not a number: it holds only blanks.
 //   (then, on a second line)
 //   Type a number such as 3.67 (use “.” as the decimal separator).
+// A text written as a number but beyond the range of a single:
+//   The grade of class 1 is too large: “1E39”.
+//   Velmora works with figures up to 3.402823E+38.
 // A text of blanks is described as "it holds only blanks", an empty one as
 // "it is empty". A text longer than 40 characters shows its first 40 and
 // "…"; control, format and line-break characters show as their visible
@@ -165,6 +170,11 @@ QString describeText(const QString &text)
 QString notANumberMessage(const CalcFailure &failure, QChar decimalSeparator)
 {
     const NumberText numbers(decimalSeparator);
+    if (numbers.IsNumberForm(failure.text)) {
+        return subject(failure.role) + QStringLiteral(" too large: ") + describeText(failure.text)
+            + QStringLiteral(".\nVelmora works with figures up to ")
+            + numbers.SingleToText(std::numeric_limits<float>::max()) + QLatin1Char('.');
+    }
     return subject(failure.role) + QStringLiteral(" not a number: ") + describeText(failure.text)
         + QStringLiteral(".\nType a number such as ") + numbers.SingleToText(3.67f)
         + QStringLiteral(" (use ") + leftQuote + decimalSeparator + rightQuote

@@ -240,4 +240,9 @@ QString NumberText::DoubleToText(double value) const
     return writeNumber(value, 15, m_separator);
 }
 
+bool NumberText::IsNumberForm(const QString &text) const
+{
+    return checkGrammar(text, m_separator).has_value();
+}
+
 } // namespace velmora

@@ -46,6 +46,10 @@ public:
     std::optional<double> TextToDouble(const QString &text) const;
     QString DoubleToText(double value) const;
 
+    // True when the text is written as a number in this notation, whatever
+    // its size: a text that is one but does not read is beyond the range.
+    bool IsNumberForm(const QString &text) const;
+
 private:
     QChar m_separator;
 };

@@ -64,6 +64,12 @@ void TestCalcRoles::failureMessage_data()
     QTest::newRow("a point under the comma separator")
         << notANumber(RoleKind::ClassGrade, 1, "3.5") << comma
         << "The grade of class 1 is not a number: “3.5”.\n" + typeComma;
+    QTest::newRow("a number past the single range")
+        << notANumber(RoleKind::ClassGrade, 1, "1E39") << point
+        << "The grade of class 1 is too large: “1E39”.\nVelmora works with figures up to 3.402823E+38.";
+    QTest::newRow("a number past the double range, comma")
+        << notANumber(RoleKind::TermHours, 2, "-2,5e400") << comma
+        << "The hours of term 2 are too large: “-2,5e400”.\nVelmora works with figures up to 3,402823E+38.";
     QTest::newRow("one blank")
         << notANumber(RoleKind::ClassHours, 1, " ") << point
         << "The hours of class 1 are not a number: it holds only blanks.\n" + typePoint;

@@ -204,8 +204,13 @@ private slots:
             QTest::newRow(name) << text << how << term << gradeNotANumber << pointsNotANumber;
         };
 
+        auto tooLarge = [&](const char *name, const QString &text, Entry how, int term) {
+            QTest::newRow(name) << text << how << term << QStringLiteral("The grade of class 1 is too large")
+                                << QStringLiteral("The points of term 1 are too large");
+        };
+
         notANumber("100,000 letters and separators", QStringLiteral("ab.,").repeated(25'000), Entry::Pasted, 1);
-        notANumber("100,000 nines, far past the range", QString(100'000, QLatin1Char('9')), Entry::Pasted, 2);
+        tooLarge("100,000 nines, far past the range", QString(100'000, QLatin1Char('9')), Entry::Pasted, 2);
         notANumber("control characters",
                    QStringLiteral("3\x01\x02\t\x0b\x0c\x1b\x7f") + QChar(0x85) + QStringLiteral("5"),
                    Entry::Pasted, 3);
@@ -238,9 +243,9 @@ private slots:
         notANumber("nan with a payload", QStringLiteral("NaN(123)"), Entry::Typed, 10);
         notANumber("hex float", QStringLiteral("0x1p3"), Entry::Typed, 1);
         notANumber("thousands separator", QStringLiteral("1,234.5"), Entry::Typed, 2);
-        notANumber("exponent past the single range", QStringLiteral("1E39"), Entry::Typed, 3);
-        notANumber("exponent past the double range", QStringLiteral("1E400"), Entry::Typed, 4);
-        notANumber("exponent of 30 digits", QStringLiteral("1E999999999999999999999999999999"), Entry::Typed, 5);
+        tooLarge("exponent past the single range", QStringLiteral("1E39"), Entry::Typed, 3);
+        tooLarge("exponent past the double range", QStringLiteral("1E400"), Entry::Typed, 4);
+        tooLarge("exponent of 30 digits", QStringLiteral("1E999999999999999999999999999999"), Entry::Typed, 5);
         notANumber("blanks only", QStringLiteral("   "), Entry::Typed, 6);
         // Numbers, each within the range, whose sums are not.
         QTest::newRow("largest singles: the sums overflow")
