@@ -5,6 +5,7 @@
 #include "app/screenkit.h"
 #include "app/screennavigator.h"
 #include "guifixture.h"
+#include "layoutprobe.h"
 #include "screens/mainscreen.h"
 #include "screens/screenfactory.h"
 
@@ -16,37 +17,7 @@
 #include <QPushButton>
 
 using namespace velmora;
-
-namespace {
-
-int colorIndexOf(const QColor &color, std::initializer_list<int> candidates)
-{
-    for (int index : candidates)
-        if (systemColor(index) == color)
-            return index;
-    return -1;
-}
-
-QRect twipsOf(QWidget *w)
-{
-    if (auto *line = qobject_cast<LineWidget *>(w)) {
-        const QLine l = line->pixelLine();
-        return QRect(l.x1() * TwipsPerPixel, l.y1() * TwipsPerPixel, (l.x2() - l.x1()) * TwipsPerPixel,
-                     (l.y2() - l.y1()) * TwipsPerPixel);
-    }
-    return pixelsToTwips(w->geometry());
-}
-
-QString captionOf(QWidget *w)
-{
-    if (auto *l = qobject_cast<QLabel *>(w))
-        return l->text();
-    if (auto *b = qobject_cast<QPushButton *>(w))
-        return b->text();
-    return {};
-}
-
-} // namespace
+using namespace velmora::testing;
 
 class MainLayoutTest : public QObject
 {
@@ -63,7 +34,7 @@ private slots:
     void mainControls_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QRect>("twips");   // x, y, width, height; for lines x1, y1, dx, dy
+        QTest::addColumn<QRect>("twips");   // x, y, width, height; a line by its end points
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("background"); // system colour index, -1 for the default
 
@@ -90,8 +61,8 @@ private slots:
         addRow("Label24", QRect(6600, 2400, 1215, 615), "Velmora Version 1.4", 3);
         addRow("Command3", QRect(6600, 3360, 1215, 855), "Clear All", -1);
         addRow("Command1", QRect(6600, 4440, 1215, 855), "E&xit", -1);
-        addRow("Line3", QRect(3360, 0, 0, 5760), "", 5);
-        addRow("Line2", QRect(6360, 0, 0, 5760), "", 5);
+        addRow("Line3", lineEnds(3360, 0, 3360, 5760), "", 5);
+        addRow("Line2", lineEnds(6360, 0, 6360, 5760), "", 5);
     }
     void mainControls()
     {
@@ -109,7 +80,7 @@ private slots:
             QCOMPARE(line->color(), systemColor(background));
         } else if (background >= 0) {
             QVERIFY(w->autoFillBackground());
-            QCOMPARE(colorIndexOf(w->palette().color(QPalette::Window), {background}), background);
+            QCOMPARE(w->palette().color(QPalette::Window), systemColor(background));
         }
         if (auto *box = qobject_cast<QLineEdit *>(w)) {
             QCOMPARE(box->maxLength(), std::numeric_limits<int>::max());

@@ -8,6 +8,7 @@
 #include "app/screenkit.h"
 #include "app/screennavigator.h"
 #include "guifixture.h"
+#include "layoutprobe.h"
 #include "screens/aboutscreen.h"
 #include "screens/scalescreen.h"
 #include "screens/screenfactory.h"
@@ -64,10 +65,6 @@ struct Expected
     Color foreground;
 };
 
-QRect lineEnds(int x1, int y1, int x2, int y2)
-{
-    return QRect(QPoint(x1, y1), QPoint(x2, y2));
-}
 
 // --- The term screens, from the tables of terms, columns and right columns.
 
@@ -257,25 +254,6 @@ Kind kindOf(QWidget *w)
     if (auto *l = qobject_cast<QLabel *>(w))
         return l->pixmap().isNull() ? Kind::Label : Kind::Picture;
     return Kind(-1);
-}
-
-QRect twipsOf(QWidget *w)
-{
-    if (auto *line = qobject_cast<LineWidget *>(w)) {
-        const QLine l = line->pixelLine();
-        return lineEnds(l.x1() * TwipsPerPixel, l.y1() * TwipsPerPixel, l.x2() * TwipsPerPixel,
-                        l.y2() * TwipsPerPixel);
-    }
-    return pixelsToTwips(w->geometry());
-}
-
-QString captionOf(QWidget *w)
-{
-    if (auto *l = qobject_cast<QLabel *>(w))
-        return l->text();
-    if (auto *b = qobject_cast<QPushButton *>(w))
-        return b->text();
-    return {};
 }
 
 // Every colour role its own value, none equal to the fixed colours of the
