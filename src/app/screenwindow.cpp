@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -29,8 +30,16 @@ void ScreenWindow::setupWindow(const QString &caption, Frame frame, const QRect 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    if (menuBar)
+    if (menuBar) {
         layout->setMenuBar(menuBar);
+        // F10 opens the first menu, as on other desktop programs; Alt alone
+        // still reaches the menu bar too.
+        auto *openMenus = new QShortcut(QKeySequence(Qt::Key_F10), this);
+        connect(openMenus, &QShortcut::activated, menuBar, [menuBar] {
+            if (!menuBar->actions().isEmpty())
+                menuBar->setActiveAction(menuBar->actions().constFirst());
+        });
+    }
     if (frame == Frame::Fixed) {
         m_client->setFixedSize(client.size());
         layout->addWidget(m_client, 0, Qt::AlignLeft | Qt::AlignTop);
