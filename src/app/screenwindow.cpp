@@ -3,6 +3,8 @@
 #include "screenkit.h"
 #include "screennavigator.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QMenuBar>
@@ -11,9 +13,25 @@
 
 namespace velmora {
 
+namespace {
+
+// Screen readers meet every screen as a window named by its caption, as they
+// do a dialog or a main window; a plain widget would be an unnamed panel.
+QAccessibleInterface *screenAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(ScreenWindow::staticMetaObject.className()) && object
+        && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
 ScreenWindow::ScreenWindow(ScreenNavigator &navigator, ScreenId id)
     : QWidget(nullptr), m_navigator(navigator), m_id(id), m_client(new QWidget(this))
 {
+    static const bool windows = (QAccessible::installFactory(screenAccessible), true);
+    Q_UNUSED(windows);
     setObjectName(screenName(id));
     m_client->setObjectName(QStringLiteral("client"));
     setFont(defaultScreenFont());
