@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <cmath>
 #include <map>
 
 using namespace velmora;
@@ -147,6 +148,27 @@ class ContrastTest : public QObject
 private slots:
     void initTestCase() { m_default = QApplication::palette(); }
     void cleanup() { QApplication::setPalette(m_default); }
+
+    // The measure itself, against pairs whose ratios are well known.
+    void contrastRatioOfKnownPairs_data()
+    {
+        QTest::addColumn<QColor>("a");
+        QTest::addColumn<QColor>("b");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+        QTest::newRow("white on black") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+        QTest::newRow("the same grey") << QColor(0x80, 0x80, 0x80) << QColor(0x80, 0x80, 0x80) << 1.0;
+        QTest::newRow("#767676 on white, the lightest grey that reads") << QColor(0x76, 0x76, 0x76)
+                                                                        << QColor(Qt::white) << 4.54;
+        QTest::newRow("#777777 on white, just too light") << QColor(0x77, 0x77, 0x77) << QColor(Qt::white) << 4.48;
+    }
+    void contrastRatioOfKnownPairs()
+    {
+        QFETCH(QColor, a);
+        QFETCH(QColor, b);
+        QFETCH(double, ratio);
+        QCOMPARE(std::round(contrastRatio(a, b) * 100) / 100, ratio);
+    }
 
     void everyCaptionReads_data()
     {
