@@ -13,6 +13,8 @@ packages=(
   # end-to-end tests and desktop checks
   sqlite3 xvfb xauth xdotool xclip libx11-dev imagemagick poppler-utils
   desktop-file-utils appstream dpkg-dev fakeroot
+  # the screens under a dark desktop theme (GTK_THEME=Adwaita:dark)
+  qt6-gtk-platformtheme
   # sanitizer builds and fuzzing
   clang libclang-rt-14-dev
 )

@@ -29,7 +29,8 @@ void QuitScreen::createControls()
     question.font = captionFont;
     const ControlSpec specs[] = {
         question,
-        picture(QStringLiteral("Image1"), QRect(0, 240, 4800, 3000), QStringLiteral(":/velmora/quit.png")),
+        picture(QStringLiteral("Image1"), QRect(0, 240, 4800, 3000), QStringLiteral(":/velmora/quit.png"),
+                QStringLiteral("A house at night and a graduation cap")),
         button(QStringLiteral("quitCommand1"), QRect(240, 3360, 2055, 360), QStringLiteral("OK"), buttonFont),
         button(QStringLiteral("Command1"), QRect(2520, 3360, 2055, 360), QStringLiteral("Cancel"), buttonFont),
     };

@@ -3,10 +3,12 @@
 #include "store/recordbar.h"
 #include "store/recordbinding.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
@@ -16,6 +18,7 @@
 #include <QStylePainter>
 
 #include <climits>
+#include <cmath>
 
 namespace velmora {
 
@@ -65,9 +68,60 @@ QColor systemColor(int index)
     }
 }
 
+QColor matchingTextColor(int backgroundIndex)
+{
+    const QPalette palette = QApplication::palette();
+    auto role = [&](QPalette::ColorRole r) { return palette.color(QPalette::Active, r); };
+    switch (backgroundIndex) {
+    case 0: case 15: case 20: case 22: return role(QPalette::ButtonText); // button faces
+    case 2: case 13: return role(QPalette::HighlightedText);
+    case 4: return role(QPalette::WindowText);
+    case 5: return role(QPalette::Text);
+    case 24: return role(QPalette::ToolTipText);
+    // Text colours that the screens use as backgrounds.
+    case 7: return role(QPalette::Window);
+    case 8: return role(QPalette::Base);
+    case 14: return role(QPalette::Highlight);
+    case 18: return role(QPalette::Button);
+    case 23: return role(QPalette::ToolTipBase);
+    default: return {};                                // a fixed classic colour
+    }
+}
+
+namespace {
+
+double relativeLuminance(const QColor &color)
+{
+    auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const QColor rgb = color.toRgb();
+    return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) + 0.0722 * channel(rgb.blueF());
+}
+
+} // namespace
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 QColor ColorSpec::color() const
 {
     return fixed ? QColor::fromRgb(rgb) : systemColor(systemIndex);
+}
+
+QColor readableTextColor(const ColorSpec &background, const QColor &designed)
+{
+    const QColor back = background.color();
+    if (contrastRatio(designed, back) >= ReadableContrast)
+        return designed;
+    if (!background.fixed) {
+        const QColor matching = matchingTextColor(background.systemIndex);
+        if (matching.isValid() && contrastRatio(matching, back) >= ReadableContrast)
+            return matching;
+    }
+    const QColor black(Qt::black), white(Qt::white);
+    return contrastRatio(black, back) >= contrastRatio(white, back) ? black : white;
 }
 
 QIcon programIcon()
@@ -136,7 +190,7 @@ ControlSpec label(const QString &name, const QRect &twips, const QString &text,
 }
 
 ControlSpec textBox(const QString &name, const QRect &twips, const QString &field,
-                    const QString &toolTip)
+                    const QString &toolTip, const QString &labelledBy)
 {
     ControlSpec desc;
     desc.kind = ControlKind::TextBox;
@@ -144,6 +198,7 @@ ControlSpec textBox(const QString &name, const QRect &twips, const QString &fiel
     desc.twips = twips;
     desc.field = field;
     desc.toolTip = toolTip;
+    desc.labelledBy = labelledBy;
     return desc;
 }
 
@@ -172,13 +227,15 @@ ControlSpec lineControl(const QString &name, const QLine &twips, ColorSpec color
     return desc;
 }
 
-ControlSpec picture(const QString &name, const QRect &twips, const QString &resource)
+ControlSpec picture(const QString &name, const QRect &twips, const QString &resource,
+                    const QString &accessibleName)
 {
     ControlSpec desc;
     desc.kind = ControlKind::Picture;
     desc.name = name;
     desc.twips = twips;
     desc.text = resource;
+    desc.accessibleName = accessibleName;
     return desc;
 }
 
@@ -194,15 +251,26 @@ ControlSpec recordBar(const QRect &twips)
 
 namespace {
 
-void applyColors(QWidget *widget, const ControlSpec &desc)
+// The screen's background behind a control that has none of its own.
+ColorSpec screenBackground(const QWidget *client)
+{
+    const QColor back = client->palette().color(QPalette::Window);
+    return ColorSpec::fromRgb(back.red(), back.green(), back.blue());
+}
+
+// A caption's text keeps its designed colour wherever it reads on its
+// background; see readableTextColor().
+void applyColors(QWidget *widget, const ControlSpec &desc, const QWidget *client)
 {
     QPalette palette = widget->palette();
+    const ColorSpec background = desc.background.isSet() ? desc.background : screenBackground(client);
     if (desc.background.isSet()) {
         palette.setColor(QPalette::Window, desc.background.color());
         widget->setAutoFillBackground(true);
     }
-    if (desc.foreground.isSet())
-        palette.setColor(QPalette::WindowText, desc.foreground.color());
+    const QColor designed = desc.foreground.isSet() ? desc.foreground.color()
+                                                    : palette.color(QPalette::WindowText);
+    palette.setColor(QPalette::WindowText, readableTextColor(background, designed));
     widget->setPalette(palette);
 }
 
@@ -216,11 +284,11 @@ QWidget *makeControl(QWidget *client, const ControlSpec &desc, RecordBinding *bi
         // Captions wrap within their label, as the designs assume.
         l->setWordWrap(true);
         l->setFont(screenFont(desc.font));
-        applyColors(l, desc);
+        applyColors(l, desc, client);
         return l;
     }
     case ControlKind::TextBox: {
-        auto *box = new QLineEdit(client);
+        auto *box = new TextBox(client);
         box->setMaxLength(INT_MAX);
         box->setFont(screenFont(desc.font));
         if (binding && !desc.field.isEmpty())
@@ -245,11 +313,16 @@ QWidget *makeControl(QWidget *client, const ControlSpec &desc, RecordBinding *bi
         auto *p = new QLabel(client);
         p->setPixmap(QPixmap(desc.text));
         p->setScaledContents(true);
+        p->setAccessibleName(desc.accessibleName);
         return p;
     }
-    case ControlKind::RecordBar:
+    case ControlKind::RecordBar: {
         Q_ASSERT(binding);
-        return new RecordBar(binding, client);
+        // The bar has no background of its own: its caption is drawn on the screen's.
+        auto *bar = new RecordBar(binding, client);
+        applyColors(bar, desc, client);
+        return bar;
+    }
     }
     return nullptr;
 }
@@ -283,6 +356,25 @@ QHash<QString, QWidget *> buildControls(QWidget *client, std::span<const Control
         }
         controls.insert(desc.name, w);
     }
+
+    // A box's caption label stands for it: as the box's buddy it names the
+    // box for screen readers, and Qt states the relation between the two.
+    for (const ControlSpec &desc : specs) {
+        if (desc.labelledBy.isEmpty())
+            continue;
+        auto *caption = qobject_cast<QLabel *>(controls.value(desc.labelledBy));
+        QWidget *box = controls.value(desc.name);
+        Q_ASSERT(caption && box);
+        // The name keeps no stray blanks ("Total Cumulative        G.P.A").
+        const QString name = caption->text().simplified();
+        if (name != caption->text())
+            box->setAccessibleName(name);
+        // A buddy's "&" would make an access key; no caption may add one.
+        if (caption->text().contains(u'&'))
+            box->setAccessibleName(name);
+        else
+            caption->setBuddy(box);
+    }
     return controls;
 }
 
@@ -292,6 +384,38 @@ void setFocusChain(const QHash<QString, QWidget *> &controls, const QStringList 
         QWidget::setTabOrder(controls.value(names[i - 1]), controls.value(names[i]));
     if (!names.isEmpty())
         controls.value(names.first())->setFocus(Qt::OtherFocusReason);
+}
+
+TextBox::TextBox(QWidget *parent) : QLineEdit(parent)
+{
+}
+
+namespace {
+
+// Alt with a character reaches a box only when it is no access key: access
+// keys are shortcuts and never get here. Control+Alt is AltGr on some
+// desktops, and Option composes characters on macOS; those still type.
+bool typesByAccident(const QKeyEvent *event)
+{
+#ifdef Q_OS_MACOS
+    Q_UNUSED(event);
+    return false;
+#else
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    return (modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier) && !event->text().isEmpty()
+           && event->text().front().isPrint();
+#endif
+}
+
+} // namespace
+
+void TextBox::keyPressEvent(QKeyEvent *event)
+{
+    if (typesByAccident(event)) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 CaptionButton::CaptionButton(const QString &text, QWidget *parent) : QPushButton(text, parent)
@@ -313,9 +437,23 @@ void CaptionButton::paintEvent(QPaintEvent *)
     painter.drawItemText(area, flags, option.palette, isEnabled(), text(), QPalette::ButtonText);
 }
 
+namespace {
+
+QAccessibleInterface *lineAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(LineWidget::staticMetaObject.className()) && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Separator);
+    return nullptr;
+}
+
+} // namespace
+
 LineWidget::LineWidget(const QLine &pixels, const QColor &color, int width, QWidget *parent)
     : QWidget(parent), m_line(pixels), m_color(color), m_width(width)
 {
+    static const bool separators = (QAccessible::installFactory(lineAccessible), true);
+    Q_UNUSED(separators);
+
     const QRect box = QRect(pixels.p1(), pixels.p2()).normalized();
     setGeometry(box.x(), box.y(), qMax(box.width(), width), qMax(box.height(), width));
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
 
@@ -38,6 +39,21 @@ QRect pixelsToTwips(const QRect &pixels);
 // colour where Qt has a matching role, otherwise the classic default.
 QColor systemColor(int index);
 
+// The palette's text colour that goes with a background index: tooltip text
+// on the tooltip background, highlighted text on the highlight, and the
+// other way round for the text indices that screens use as backgrounds
+// (window text 8 goes with window background 5). Invalid where the index
+// has no palette role.
+QColor matchingTextColor(int backgroundIndex);
+
+// Contrast of two colours as the accessibility guidelines measure it, from
+// 1:1 to 21:1 (the relative luminance of the lighter plus 0.05 over that of
+// the darker plus 0.05).
+double contrastRatio(const QColor &a, const QColor &b);
+
+// Captions must read at this contrast or better.
+constexpr double ReadableContrast = 4.5;
+
 // A colour is either a system colour index or a fixed red, green, blue value.
 struct ColorSpec
 {
@@ -51,6 +67,12 @@ struct ColorSpec
     bool isSet() const { return fixed || systemIndex >= 0; }
     QColor color() const;
 };
+
+// The colour a caption is drawn in on `background`: `designed` wherever it
+// reads, as it always does with the default palette; where a dark desktop
+// makes it unreadable, the palette's text colour for that background, and
+// failing that black or white, whichever reads better.
+QColor readableTextColor(const ColorSpec &background, const QColor &designed);
 
 enum class FontStyle { SansSerif, Serif, Cursive };
 
@@ -87,6 +109,8 @@ struct ControlSpec
     FontSpec font = {};
     QString toolTip = {};
     QString field = {};          // a text box's field in the record, if bound
+    QString labelledBy = {};     // a text box's caption: the label that stands for it
+    QString accessibleName = {}; // what a screen reader calls a picture
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
     int buttonRole = PlainButton;
     QLine line = {};             // a line's end points in twips
@@ -97,21 +121,36 @@ struct ControlSpec
 ControlSpec label(const QString &name, const QRect &twips, const QString &text,
                   ColorSpec background = {}, ColorSpec foreground = {});
 ControlSpec textBox(const QString &name, const QRect &twips, const QString &field = {},
-                    const QString &toolTip = {});
+                    const QString &toolTip = {}, const QString &labelledBy = {});
 ControlSpec button(const QString &name, const QRect &twips, const QString &text,
                    const FontSpec &font = {}, const QString &toolTip = {});
 ControlSpec lineControl(const QString &name, const QLine &twips, ColorSpec color, int width = 1);
-ControlSpec picture(const QString &name, const QRect &twips, const QString &resource);
+ControlSpec picture(const QString &name, const QRect &twips, const QString &resource,
+                    const QString &accessibleName);
 ControlSpec recordBar(const QRect &twips);
 
 // Builds the controls of `specs` as children of `client`, in table order.
 // Every control's objectName is its name; text boxes have no length limit;
-// boxes with a field are bound to `binding`. Returns the controls by name.
+// boxes with a field are bound to `binding`; a box's caption label becomes
+// its buddy, which names the box for screen readers. Returns the controls
+// by name.
 QHash<QString, QWidget *> buildControls(QWidget *client, std::span<const ControlSpec> specs,
                                         RecordBinding *binding = nullptr);
 
 // Focus order along the whole chain of names; the first takes the focus.
 void setFocusChain(const QHash<QString, QWidget *> &controls, const QStringList &names);
+
+// A text box. Alt with a letter that is no access key types nothing: the
+// keyboard never puts a character into a figure by accident.
+class TextBox : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget *parent);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};
 
 // A push button whose caption wraps within the button, as the screens'
 // narrow buttons need ("Update Cumulative G.P.A" on three lines).
@@ -126,6 +165,7 @@ protected:
 };
 
 // A straight line between two points, drawn in its own small widget.
+// Screen readers see it as a separator.
 class LineWidget : public QWidget
 {
     Q_OBJECT

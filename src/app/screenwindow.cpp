@@ -3,16 +3,35 @@
 #include "screenkit.h"
 #include "screennavigator.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace velmora {
 
+namespace {
+
+// Screen readers meet every screen as a window named by its caption, as they
+// do a dialog or a main window; a plain widget would be an unnamed panel.
+QAccessibleInterface *screenAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(ScreenWindow::staticMetaObject.className()) && object
+        && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
 ScreenWindow::ScreenWindow(ScreenNavigator &navigator, ScreenId id)
     : QWidget(nullptr), m_navigator(navigator), m_id(id), m_client(new QWidget(this))
 {
+    static const bool windows = (QAccessible::installFactory(screenAccessible), true);
+    Q_UNUSED(windows);
     setObjectName(screenName(id));
     m_client->setObjectName(QStringLiteral("client"));
     setFont(defaultScreenFont());
@@ -29,8 +48,16 @@ void ScreenWindow::setupWindow(const QString &caption, Frame frame, const QRect 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    if (menuBar)
+    if (menuBar) {
         layout->setMenuBar(menuBar);
+        // F10 opens the first menu, as on other desktop programs; Alt alone
+        // still reaches the menu bar too.
+        auto *openMenus = new QShortcut(QKeySequence(Qt::Key_F10), this);
+        connect(openMenus, &QShortcut::activated, menuBar, [menuBar] {
+            if (!menuBar->actions().isEmpty())
+                menuBar->setActiveAction(menuBar->actions().constFirst());
+        });
+    }
     if (frame == Frame::Fixed) {
         m_client->setFixedSize(client.size());
         layout->addWidget(m_client, 0, Qt::AlignLeft | Qt::AlignTop);

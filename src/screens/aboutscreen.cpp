@@ -37,7 +37,8 @@ QList<ControlSpec> aboutControls()
     ok.buttonRole = DefaultButton | CancelButton;
 
     return {
-        picture(QStringLiteral("Image1"), QRect(600, 840, 480, 480), QStringLiteral(":/velmora/icon.png")),
+        picture(QStringLiteral("Image1"), QRect(600, 840, 480, 480), QStringLiteral(":/velmora/icon.png"),
+                QStringLiteral("Velmora icon: a graduation cap over rising bars")),
         label(QStringLiteral("lblTitle"), QRect(2400, 120, 1365, 480), QStringLiteral("Velmora"),
               ColorSpec::system(6), ColorSpec::fromRgb(255, 255, 128)),
         name,

@@ -49,12 +49,16 @@ QList<ControlSpec> rowControls()
         const QString word = totals ? QStringLiteral("Total") : QLatin1String(TermWords[row - 1]);
         const QString tip = totals ? QString() : toolTipFor(row);
         const int top = RowTop(row);
-        specs << label(QStringLiteral("Label%1").arg(row), QRect(120, top, PointsLabelWidth[row - 1], 255),
+        const QString pointsLabel = QStringLiteral("Label%1").arg(row);
+        const QString hoursLabel = QStringLiteral("Label%1").arg(row + 11);
+        specs << label(pointsLabel, QRect(120, top, PointsLabelWidth[row - 1], 255),
                        word + QStringLiteral(" Term GPA"), ColorSpec::system(totals ? 24 : 20))
-              << textBox(pointsBox(row), QRect(1800, top, 1335, 285), GradeRecord::termPointsField(row), tip)
-              << label(QStringLiteral("Label%1").arg(row + 11), QRect(3600, top, HoursLabelWidth[row - 1], 255),
+              << textBox(pointsBox(row), QRect(1800, top, 1335, 285), GradeRecord::termPointsField(row), tip,
+                         pointsLabel)
+              << label(hoursLabel, QRect(3600, top, HoursLabelWidth[row - 1], 255),
                        word + QStringLiteral(" Term Hours"), ColorSpec::system(2))
-              << textBox(hoursBox(row), QRect(5400, top, 735, 285), GradeRecord::termHoursField(row), tip);
+              << textBox(hoursBox(row), QRect(5400, top, 735, 285), GradeRecord::termHoursField(row), tip,
+                         hoursLabel);
     }
     return specs;
 }
@@ -72,7 +76,7 @@ QList<ControlSpec> rightColumn()
     return {
         label(QStringLiteral("Label23"), QRect(6600, 120, 1215, 375),
               QStringLiteral("Total Cumulative        G.P.A"), ColorSpec::system(3)),
-        textBox(QStringLiteral("Text23"), QRect(6600, 720, 1095, 285)),
+        textBox(QStringLiteral("Text23"), QRect(6600, 720, 1095, 285), {}, {}, QStringLiteral("Label23")),
         button(QStringLiteral("Command2"), QRect(6600, 1200, 1215, 855),
                QStringLiteral("Update Cumulative G.P.A"), updateFont, QStringLiteral("Update Cumulative G.P.A")),
         version,

@@ -209,22 +209,22 @@ void TermScreen::createControls()
             gradeLabel.foreground = ColorSpec::system(t.label3Text);
         specs << gradeLabel
               << textBox(named("Text", k), QRect(c.gradeBoxLeft, top, GradeBoxWidth, BoxHeight),
-                         GradeRecord::classGradeField(term, k))
+                         GradeRecord::classGradeField(term, k), {}, named("Label", k))
               << label(named("Label", k + 7), QRect(c.hoursLabelLeft, top, HoursLabelWidth[k - 1], LabelHeight),
                        word + QStringLiteral(" Class Hours"), ColorSpec::system(2))
               << textBox(named("Text", k + 7), QRect(c.hoursBoxLeft, top, HoursBoxWidth, BoxHeight),
-                         GradeRecord::classHoursField(term, k));
+                         GradeRecord::classHoursField(term, k), {}, named("Label", k + 7));
     }
 
     const int totalsTop = TotalsRowTop + t.rowShift;
     specs << label(named("Label", 7), QRect(c.pointsLabelLeft, totalsTop, c.pointsLabelWidth, LabelHeight),
                    QStringLiteral("Total Term G.P.A "), ColorSpec::system(24))
           << textBox(named("Text", 7), QRect(c.gradeBoxLeft, totalsTop, GradeBoxWidth, BoxHeight),
-                     GradeRecord::termPointsField(term))
+                     GradeRecord::termPointsField(term), {}, named("Label", 7))
           << label(named("Label", 14), QRect(c.hoursLabelLeft, totalsTop, HoursLabelWidth[6], LabelHeight),
                    QStringLiteral("Total Class Hours"), ColorSpec::system(2))
           << textBox(named("Text", 14), QRect(c.hoursBoxLeft, totalsTop, HoursBoxWidth, BoxHeight),
-                     GradeRecord::termHoursField(term));
+                     GradeRecord::termHoursField(term), {}, named("Label", 14));
 
     specs << lineControl(QStringLiteral("Line1"), QLine(c.line1, 0, c.line1, LineBottom), ColorSpec::system(5))
           << lineControl(QStringLiteral("Line2"), QLine(c.line2, 0, c.line2, LineBottom), ColorSpec::system(5));
@@ -235,7 +235,7 @@ void TermScreen::createControls()
           << button(named("Command", 2), t.updateButton, QStringLiteral("Update"), ButtonFont)
           << label(named("Label", 15), QRect(t.gpaLabel, GpaLabelSize), QLatin1String(t.gpaCaption),
                    ColorSpec::system(3))
-          << textBox(named("Text", 15), QRect(t.gpaBox, GpaBoxSize));
+          << textBox(named("Text", 15), QRect(t.gpaBox, GpaBoxSize), {}, {}, named("Label", 15));
 
     const auto controls = buildControls(client(), specs, m_binding);
     addControls(controls);

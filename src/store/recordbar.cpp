@@ -27,7 +27,9 @@ protected:
         QPainter painter(this);
         const QRect area = contentsRect();
         const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
-        painter.drawText(area, Qt::AlignCenter, shown);
+        // A caption cut down to its ellipsis says nothing; the tool tip keeps it.
+        if (shown.size() > 1 || shown == text())
+            painter.drawText(area, Qt::AlignCenter, shown);
     }
 };
 
@@ -52,6 +54,7 @@ RecordBar::RecordBar(RecordBinding *binding, QWidget *parent)
     : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(QStringLiteral("GPA Records"));
 
     auto *first = makeButton(this, "recordFirst", QStringLiteral("|<"), tr("First record"));
     auto *previous = makeButton(this, "recordPrevious", QStringLiteral("<"), tr("Previous record"));

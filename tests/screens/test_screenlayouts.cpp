@@ -3,7 +3,9 @@
 // and each window's caption, frame, place, size and background.
 //
 // The application palette gives every colour role its own colour, so that a
-// control coloured by the wrong system colour index cannot pass by chance.
+// control coloured by the wrong system colour index cannot pass by chance;
+// text roles are dark and background roles light, so that every caption
+// reads on its background and keeps the colour its layout gives.
 
 #include "app/screenkit.h"
 #include "app/screennavigator.h"
@@ -262,13 +264,13 @@ QPalette distinctPalette()
 {
     QPalette p;
     const std::pair<QPalette::ColorRole, QColor> roles[] = {
-        {QPalette::Window, QColor(201, 10, 10)},      {QPalette::WindowText, QColor(10, 202, 10)},
-        {QPalette::Base, QColor(10, 10, 203)},        {QPalette::Text, QColor(204, 204, 10)},
-        {QPalette::Button, QColor(205, 10, 205)},     {QPalette::ButtonText, QColor(10, 206, 206)},
-        {QPalette::Highlight, QColor(107, 50, 50)},   {QPalette::HighlightedText, QColor(50, 108, 50)},
-        {QPalette::Light, QColor(50, 50, 109)},       {QPalette::Midlight, QColor(110, 110, 50)},
-        {QPalette::Dark, QColor(111, 50, 111)},       {QPalette::Shadow, QColor(50, 112, 112)},
-        {QPalette::ToolTipBase, QColor(213, 150, 90)}, {QPalette::ToolTipText, QColor(90, 214, 150)},
+        {QPalette::Window, QColor(201, 10, 10)},       {QPalette::WindowText, QColor(10, 10, 10)},
+        {QPalette::Base, QColor(250, 250, 230)},       {QPalette::Text, QColor(0, 0, 40)},
+        {QPalette::Button, QColor(205, 10, 205)},      {QPalette::ButtonText, QColor(0, 40, 0)},
+        {QPalette::Highlight, QColor(190, 225, 250)},  {QPalette::HighlightedText, QColor(50, 108, 50)},
+        {QPalette::Light, QColor(255, 240, 240)},      {QPalette::Midlight, QColor(110, 110, 50)},
+        {QPalette::Dark, QColor(111, 50, 111)},        {QPalette::Shadow, QColor(40, 0, 0)},
+        {QPalette::ToolTipBase, QColor(255, 250, 200)}, {QPalette::ToolTipText, QColor(90, 214, 150)},
     };
     for (const auto &[role, color] : roles)
         p.setColor(role, color);
