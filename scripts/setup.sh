@@ -13,6 +13,8 @@ packages=(
   # end-to-end tests and desktop checks
   sqlite3 xvfb xauth xdotool xclip libx11-dev imagemagick poppler-utils
   desktop-file-utils appstream dpkg-dev fakeroot
+  # package checks: Debian's package checker and the manual page reader
+  lintian man-db groff-base
   # sanitizer builds and fuzzing
   clang libclang-rt-14-dev
 )
