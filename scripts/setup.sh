@@ -15,6 +15,8 @@ packages=(
   desktop-file-utils appstream dpkg-dev fakeroot
   # the screens under a dark desktop theme (GTK_THEME=Adwaita:dark)
   qt6-gtk-platformtheme
+  # package checks: Debian's package checker and the manual page reader
+  lintian man-db groff-base
   # sanitizer builds and fuzzing
   clang libclang-rt-14-dev
 )

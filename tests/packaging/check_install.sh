@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # `cmake --install` into a fresh prefix lays out everything a desktop needs
-# to list, start and show the program, all under one application id.
+# to list, start and show the program, all under one application id, and
+# the manual page and documents.
 # Usage: check_install.sh CMAKE BUILD_DIR SOURCE_DIR APP_ID "ICON_SIZES"
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
@@ -51,6 +52,15 @@ check "metadata launches the installed desktop entry" \
     grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo"
 check "the program names its desktop entry $app_id" \
     grep -q "setDesktopFileName(QStringLiteral(\"$app_id\"))" "$source_dir/src/app/main.cpp"
+
+# The manual page, where man looks for it under the prefix, and the
+# documents every Debian package carries.
+page="$prefix/share/man/man1/velmora.1.gz"
+check "manual page installed" [ -f "$page" ]
+check "man finds velmora(1) under the prefix" \
+    [ "$(man -M "$prefix/share/man" -w velmora 2>/dev/null)" = "$page" ]
+check "copyright installed" [ -f "$prefix/share/doc/velmora/copyright" ]
+check "changelog installed" [ -f "$prefix/share/doc/velmora/changelog.gz" ]
 
 # An installed program must not find its libraries through the build tree.
 if [ -f "$program" ]; then

@@ -30,7 +30,7 @@ check "desktop application" has '^Type: desktop-application$'
 check "a summary" has '^Summary:'
 check "a description" has '^Description:'
 check "the metadata licence" grep -q '<metadata_license>CC0-1.0</metadata_license>' "$metainfo"
-check "a project licence" has '^ProjectLicense: .+'
+check "the project licence is GPL-3.0-or-later" has '^ProjectLicense: GPL-3\.0-or-later$'
 check "launches $app_id.desktop" has "^  - ${app_id//./\\.}\\.desktop$"
 check "a default screenshot" has '^- default: true$'
 check "the screenshot has an https image" has '^    url: https://.+\.png$'

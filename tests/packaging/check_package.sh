@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # CPack makes the Debian package from the built tree: its control fields,
 # its dependencies (every shared library the program links, plus the
-# drivers and help that are loaded at run time), and contents that are
-# exactly what `cmake --install` puts under /usr.
+# drivers and help that are loaded at run time), contents that are exactly
+# what `cmake --install` puts under /usr, the documents Debian asks of every
+# package (copyright, changelog, manual page), and lintian, Debian's package
+# checker, reports no error and no warning on it.
 # Usage: check_package.sh CPACK CMAKE BUILD_DIR VERSION APP_ID
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
@@ -79,10 +81,51 @@ for file in ./usr/bin/velmora \
             "./usr/share/icons/hicolor/256x256/apps/$app_id.png"; do
     grep -qxF "$file" "$work/packaged.txt" || fail "package lacks $file"
 done
+for file in ./usr/share/doc/velmora/copyright ./usr/share/doc/velmora/changelog.gz \
+            ./usr/share/man/man1/velmora.1.gz; do
+    grep -qxF "$file" "$work/packaged.txt" || fail "package lacks $file"
+done
 awk '$1 ~ /^-/ && $2 != "root/root" { print "  " $NF " owned by " $2 }' "$work/listing.txt" >"$work/owners.txt"
 [ -s "$work/owners.txt" ] && { cat "$work/owners.txt" >&2; fail "files not owned by root"; }
 check "the program is mode 0755" grep -qE '^-rwxr-xr-x .* \./usr/bin/velmora$' "$work/listing.txt"
 awk '$1 ~ /^-/ && $NF != "./usr/bin/velmora" && $1 != "-rw-r--r--" { print "  " $1 " " $NF }' \
     "$work/listing.txt" >"$work/modes.txt"
 [ -s "$work/modes.txt" ] && { cat "$work/modes.txt" >&2; fail "data files not mode 0644"; }
+
+# The documents: the copyright file names the licence of every file, the
+# changelog's top entry is this version, and man renders the page without
+# a warning.
+doc="$work/root/usr/share/doc/velmora"
+if [ -f "$doc/copyright" ]; then
+    check "copyright is in the machine-readable format" \
+        grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright"
+    check "copyright puts every file under GPL-3+" \
+        grep -qzP '\nFiles: \*\nCopyright: [^\n]+\nLicense: GPL-3\+\n' "$doc/copyright"
+fi
+if [ -f "$doc/changelog.gz" ]; then
+    gzip -dc "$doc/changelog.gz" >"$work/changelog"
+    check "the changelog's top entry is version $version" \
+        [ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ]
+fi
+page="$work/root/usr/share/man/man1/velmora.1.gz"
+if [ -f "$page" ]; then
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || { echo "$warnings" >&2; fail "man reports warnings on velmora.1"; }
+    check "the page is velmora(1) of version $version" \
+        grep -qE "^\.TH VELMORA 1 \"[0-9]{4}-[0-9]{2}-[0-9]{2}\" \"Velmora ${version//./\\.}\"" <(gzip -dc "$page")
+fi
+
+# lintian, the checks Debian runs on every package: no E: and no W: line.
+# Tags that cannot be mended are overridden, each with its reason, in
+# packaging/lintian-overrides.
+if command -v lintian >/dev/null; then
+    lintian --display-info --pedantic "$deb" >"$work/lintian.txt" 2>&1
+    status=$?
+    cat "$work/lintian.txt"
+    grep -qE '^(E|W): ' "$work/lintian.txt" && fail "lintian reports errors or warnings on $(basename "$deb")"
+    # 0: nothing worse than the displayed levels; 2: lintian itself failed.
+    [ "$status" -eq 2 ] && fail "lintian could not check $(basename "$deb")"
+else
+    fail "lintian is not installed (scripts/setup.sh installs it)"
+fi
 finish
