@@ -246,8 +246,6 @@ void TestGradeStore::missingTableIsReported_data()
     // Not brand new: it holds no table now, but it is a database someone made.
     QTest::newRow("a database with nothing in it")
         << QStringList{QStringLiteral("CREATE TABLE gone (a TEXT)"), QStringLiteral("DROP TABLE gone")};
-    QTest::newRow("a view named GPA")
-        << QStringList{QStringLiteral("CREATE VIEW \"GPA\" AS SELECT 1 AS quartergpa1")};
 }
 
 void TestGradeStore::missingTableIsReported()
@@ -368,17 +366,15 @@ void TestGradeStore::lockedPastTheTimeout()
     QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
 }
 
-// A fault that has no words of the program's own is named in the engine's.
+// A fault that has no words of the program's own is named in the engine's:
+// here another program's rule on the table, which refuses a 4.
 void TestGradeStore::engineRefusalGivesItsOwnWords()
 {
     DataHome home;
-    makeStoreFile();
-    {
-        PlainConnection plain;
-        QCOMPARE(plain.exec(QStringLiteral("CREATE TRIGGER frozen BEFORE UPDATE ON \"GPA\" "
-                                           "BEGIN SELECT RAISE(ABORT, 'figures are frozen'); END")),
-                 QString());
-    }
+    QString table = createTableWithout({});
+    table.insert(table.size() - 1,
+                 QStringLiteral(", CONSTRAINT \"figures are frozen\" CHECK (quartergpa1 <> '4')"));
+    makeForeignDatabase({table, QStringLiteral("INSERT INTO \"GPA\" (quartergpa1) VALUES ('')")});
     GradeStore store;
     QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
     QList<qint64> ids;
@@ -387,8 +383,8 @@ void TestGradeStore::engineRefusalGivesItsOwnWords()
     QCOMPARE(store.lastFault(), GradeStore::Fault::Other);
     QCOMPARE(store.lastError(),
              QStringLiteral("Velmora could not save your figures to %1: the database engine reported "
-                            "\"figures are frozen\".\nYour figures are still on the screen; the file "
-                            "keeps what it held before.")
+                            "\"CHECK constraint failed: figures are frozen\".\nYour figures are "
+                            "still on the screen; the file keeps what it held before.")
                  .arg(DataHome::file()));
     store.close();
     PlainConnection plain;

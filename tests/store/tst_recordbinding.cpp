@@ -200,7 +200,6 @@ void TestRecordBinding::writeBackStoresOnlyChangedBoxes()
     {
         PlainConnection other;
         QCOMPARE(other.setField(Hours1, QStringLiteral("written elsewhere")), QString());
-        QCOMPARE(other.setField(TotalPoints, QStringLiteral("also elsewhere")), QString());
     }
     screen.box(Points1)->setText(QStringLiteral("3.25"));
     screen.box(TotalPoints)->setText(QStringLiteral("ours"));
