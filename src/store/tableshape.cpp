@@ -67,13 +67,27 @@ bool TableShape::refuse(Verdict verdict, const QString &reason)
     return false;
 }
 
+bool TableShape::unreadable(const QSqlQuery &query)
+{
+    m_error = query.lastError();
+    return refuse(Verdict::Unreadable, {});
+}
+
+// Runs `sql` with the table's name bound to its one mark, if it has one.
+bool TableShape::run(QSqlQuery &query, const QString &sql, const QString &table)
+{
+    if (table.isEmpty())
+        return query.exec(sql);
+    query.prepare(sql);
+    query.addBindValue(table);
+    return query.exec();
+}
+
 bool TableShape::readEncoding(const QSqlDatabase &db)
 {
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("PRAGMA encoding")) || !query.next()) {
-        m_error = query.lastError();
-        return refuse(Verdict::Unreadable, {});
-    }
+    if (!run(query, QStringLiteral("PRAGMA encoding"), {}) || !query.next())
+        return unreadable(query);
     const QString encoding = query.value(0).toString();
     if (encoding == QLatin1String("UTF-8"))
         return true;
@@ -85,13 +99,9 @@ bool TableShape::readEncoding(const QSqlDatabase &db)
 bool TableShape::readKind(const QSqlDatabase &db, const QString &table)
 {
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT type, wr FROM pragma_table_list "
-                                 "WHERE schema = 'main' AND name = ? COLLATE NOCASE"));
-    query.addBindValue(table);
-    if (!query.exec()) {
-        m_error = query.lastError();
-        return refuse(Verdict::Unreadable, {});
-    }
+    if (!run(query, QStringLiteral("SELECT type, wr FROM pragma_table_list "
+                                   "WHERE schema = 'main' AND name = ? COLLATE NOCASE"), table))
+        return unreadable(query);
     if (!query.next())
         return refuse(Verdict::NoTable, {});
     const QString type = query.value(0).toString();
@@ -111,12 +121,8 @@ bool TableShape::readKind(const QSqlDatabase &db, const QString &table)
 bool TableShape::readFields(const QSqlDatabase &db, const QString &table)
 {
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT name, type, hidden FROM pragma_table_xinfo(?)"));
-    query.addBindValue(table);
-    if (!query.exec()) {
-        m_error = query.lastError();
-        return refuse(Verdict::Unreadable, {});
-    }
+    if (!run(query, QStringLiteral("SELECT name, type, hidden FROM pragma_table_xinfo(?)"), table))
+        return unreadable(query);
     QHash<QString, Field> fields;
     while (query.next()) {
         const QString name = query.value(0).toString().toLower();
@@ -165,13 +171,9 @@ bool TableShape::readFields(const QSqlDatabase &db, const QString &table)
 bool TableShape::readTriggers(const QSqlDatabase &db, const QString &table)
 {
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT name FROM sqlite_master "
-                                 "WHERE type = 'trigger' AND tbl_name = ? COLLATE NOCASE"));
-    query.addBindValue(table);
-    if (!query.exec()) {
-        m_error = query.lastError();
-        return refuse(Verdict::Unreadable, {});
-    }
+    if (!run(query, QStringLiteral("SELECT name FROM sqlite_master "
+                                   "WHERE type = 'trigger' AND tbl_name = ? COLLATE NOCASE"), table))
+        return unreadable(query);
     QStringList triggers;
     while (query.next())
         triggers.append(quoted(query.value(0).toString()));

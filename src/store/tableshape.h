@@ -4,6 +4,7 @@
 #include <QString>
 
 class QSqlDatabase;
+class QSqlQuery;
 
 namespace velmora {
 
@@ -42,6 +43,8 @@ private:
     bool readFields(const QSqlDatabase &db, const QString &table);
     bool readTriggers(const QSqlDatabase &db, const QString &table);
     bool refuse(Verdict verdict, const QString &reason);
+    bool unreadable(const QSqlQuery &query);
+    static bool run(QSqlQuery &query, const QString &sql, const QString &table);
 
     Verdict m_verdict = Verdict::Usable;
     QString m_reason;

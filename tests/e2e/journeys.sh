@@ -253,15 +253,29 @@ journey_killed_after_write_back() {
     wait_app_end
 }
 
-# A file of two records, as another program may leave it: "Clear All" leaves
-# one record with every field empty, and the next start shows nothing.
-journey_clear_all_two_records() {
-    start_x
+# The file as a first start leaves it: one record with every field empty.
+make_data_file() {
     start_app
     open_main
     wait_for "the data file" test -s "$DATA_FILE"
     "$CLOSE_WINDOW" "$MAIN"
     wait_app_end
+}
+
+# The first term's class fields and figures, in pairs for store_fields.
+class_figures() {
+    local i=0 name
+    for name in $(class_fields); do
+        echo "$name ${CLASSES[$i]}"
+        i=$((i + 1))
+    done
+}
+
+# A file of two records, as another program may leave it: "Clear All" leaves
+# one record with every field empty, and the next start shows nothing.
+journey_clear_all_two_records() {
+    start_x
+    make_data_file
     store_fields quartergpa1 53 quarterhours1 16 firstquartergpa1 4
     sql "INSERT INTO GPA (quartergpa1, quarterhours1, quartergpa11, secondquartergpa2)
          VALUES ('38.50', '12', '91.5', '3.67');"
@@ -297,17 +311,9 @@ journey_clear_all_two_records() {
 # the old file as well as the one typed, in a new file.
 journey_file_deleted_while_open() {
     start_x
-    start_app
-    open_main
-    wait_for "the data file" test -s "$DATA_FILE"
-    "$CLOSE_WINDOW" "$MAIN"
-    wait_app_end
-    local stored=(quartergpa1 "$TERM_POINTS" quarterhours1 "$TERM_HOURS" quartergpa2 38.50) i=0 name
-    for name in $(class_fields); do
-        stored+=("$name" "${CLASSES[$i]}")
-        i=$((i + 1))
-    done
-    store_fields "${stored[@]}"
+    make_data_file
+    # shellcheck disable=SC2046 # the pairs split into words on purpose
+    store_fields quartergpa1 "$TERM_POINTS" quarterhours1 "$TERM_HOURS" quartergpa2 38.50 $(class_figures)
 
     start_app
     open_main
@@ -328,9 +334,8 @@ journey_file_deleted_while_open() {
 
     expect_integrity
     expect_record_count 1
-    local expected=("${CLASSES[@]}")
+    local expected=("${CLASSES[@]}") i=0 name
     expected[10]=1.67
-    i=0
     for name in $(class_fields); do
         expect_field "$name" "${expected[$i]}"
         i=$((i + 1))
