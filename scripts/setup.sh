@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # build
   cmake g++ make pkg-config
-  qt6-base-dev libqt6sql6-sqlite qt6-tools-dev qt6-tools-dev-tools
+  qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-tools-dev qt6-tools-dev-tools
   qt6-documentation-tools libqt6help6 libbenchmark-dev
   # fonts the screens ask for by style (sans-serif, serif, cursive)
   fonts-dejavu-core fonts-liberation2 fonts-urw-base35

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +21,7 @@ struct SeenMessage
     QString title;
     QString text;
     QMessageBox::Icon icon;
+    bool plainText = false;   // every text of the box, the informative one too, shown as plain text
 };
 
 // Answers every message box that appears while it lives: with the next
@@ -47,7 +49,7 @@ private:
             if (!box || !box->isVisible() || m_handled.contains(box))
                 continue;
             m_handled.append(box);
-            m_seen.append({box->windowTitle(), box->text(), box->icon()});
+            m_seen.append({box->windowTitle(), box->text(), box->icon(), isPlainText(box)});
             QAbstractButton *b = nullptr;
             if (!m_answers.isEmpty())
                 b = box->button(m_answers.takeFirst());
@@ -59,6 +61,16 @@ private:
                 b = box->buttons().first();
             QMetaObject::invokeMethod(b, &QAbstractButton::click, Qt::QueuedConnection);
         }
+    }
+
+    static bool isPlainText(const QMessageBox *box)
+    {
+        const auto labels = box->findChildren<QLabel *>();
+        for (const QLabel *label : labels) {
+            if (!label->text().isEmpty() && label->textFormat() != Qt::PlainText)
+                return false;
+        }
+        return true;
     }
 
     QTimer m_timer;

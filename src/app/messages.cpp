@@ -1,5 +1,6 @@
 #include "messages.h"
 
+#include <QLabel>
 #include <QMessageBox>
 
 namespace velmora {
@@ -17,7 +18,17 @@ void showProblem(QWidget *owner, const QString &title, const QString &text)
 {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, owner);
     box.setObjectName(QStringLiteral("problemMessage"));
+    showAsPlainText(box);
     box.exec();
+}
+
+void showAsPlainText(QMessageBox &box)
+{
+    box.setTextFormat(Qt::PlainText);
+    // setTextFormat() leaves the informative text's label as it is.
+    const auto labels = box.findChildren<QLabel *>();
+    for (QLabel *label : labels)
+        label->setTextFormat(Qt::PlainText);
 }
 
 } // namespace velmora

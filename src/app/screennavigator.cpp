@@ -4,6 +4,7 @@
 #include "store/recordbinding.h"
 
 #include "messages.h"
+#include "storeprompts.h"
 
 #include <QMessageBox>
 
@@ -52,6 +53,7 @@ bool ScreenNavigator::show(ScreenId id)
     // The navigator reports faults of opening and writing back itself; the
     // screen's own report of binding faults is for the record bar's moves.
     if (RecordBinding *binding = screen->binding()) {
+        binding->setPrompts(storePrompts(screen));
         const QSignalBlocker quiet(binding);
         if (!binding->open())
             showProblem(screen, QStringLiteral("Velmora"), binding->lastError());
@@ -70,11 +72,14 @@ bool ScreenNavigator::writeBackBeforeLeaving(ScreenWindow *screen)
         return true;
     const QSignalBlocker quiet(binding);
     while (!binding->writeBack()) {
+        if (binding->wasCancelled())
+            return false;   // the user chose to stay when asked about another program's change
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Velmora"), binding->lastError(),
                         QMessageBox::Retry | QMessageBox::Discard | QMessageBox::Cancel, screen);
         box.setInformativeText(QStringLiteral(
             "Retry to try storing them again, Cancel to stay on this screen with your figures, "
             "or Discard to leave without storing the changes."));
+        showAsPlainText(box);   // the engine's words may hold anything
         box.setDefaultButton(QMessageBox::Cancel);
         box.setEscapeButton(QMessageBox::Cancel);
         const int answer = box.exec();

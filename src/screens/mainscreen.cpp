@@ -195,16 +195,9 @@ void MainScreen::clearAll()
     // Only a term 1 points text of no characters at all stops Clear All.
     if (control<QLineEdit>(QStringLiteral("Text1"))->text().isEmpty())
         return;
-    if (m_binding->hasCurrentRecord()) {
-        if (!m_binding->deleteRecord() || !m_binding->moveNextRecord())
-            return;
-    } else if (m_binding->recordCount() > 0) {
-        // No record to replace (the file could not be read): nothing to clear.
-        return;
-    }
-    control<QLineEdit>(QStringLiteral("Text23"))->clear();
-    m_binding->addNew();
-    m_binding->update();
+    // Whatever the file held, it keeps one record with every field empty.
+    if (m_binding->clearAll())
+        control<QLineEdit>(QStringLiteral("Text23"))->clear();
 }
 
 QString MainScreen::boxName(Role role) const

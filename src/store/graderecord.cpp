@@ -88,4 +88,30 @@ QString GradeRecord::classHoursField(int term, int k)
     return fieldName(ordinal(term), HoursStem, k);
 }
 
+// "the points of term 5", "the total hours", "the grade of class 2 of term 3".
+QString GradeRecord::describe(const QString &field)
+{
+    for (int term = 0; term <= TermCount; ++term) {
+        const QString prefix = term == 0 ? QString() : ordinal(term);
+        for (QLatin1String stem : {PointsStem, HoursStem}) {
+            const QString start = prefix + stem;
+            if (!field.startsWith(start))
+                continue;
+            bool isNumber = false;
+            const int n = QStringView(field).mid(start.size()).toInt(&isNumber);
+            const bool points = stem == PointsStem;
+            if (!isNumber || (term == 0 && !inRange(n, TotalsIndex)) || (term > 0 && !inRange(n, ClassCount)))
+                continue;
+            if (term > 0)
+                return QStringLiteral("the %1 of class %2 of term %3")
+                    .arg(points ? QLatin1String("grade") : QLatin1String("hours")).arg(n).arg(term);
+            if (n == TotalsIndex)
+                return points ? QStringLiteral("the total points") : QStringLiteral("the total hours");
+            return QStringLiteral("the %1 of term %2")
+                .arg(points ? QLatin1String("points") : QLatin1String("hours")).arg(n);
+        }
+    }
+    return QLatin1Char('"') + field + QLatin1Char('"');
+}
+
 } // namespace velmora

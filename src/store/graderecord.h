@@ -26,6 +26,10 @@ public:
     static QString termHoursField(int n);          // n = 1..11
     static QString classGradeField(int term, int k);
     static QString classHoursField(int term, int k);
+
+    // The field in the user's words: "the points of term 5", "the total
+    // hours", "the grade of class 2 of term 3".
+    static QString describe(const QString &field);
 };
 
 } // namespace velmora

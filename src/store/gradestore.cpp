@@ -1,21 +1,16 @@
 #include "store/gradestore.h"
 
 #include "store/graderecord.h"
+#include "store/tableshape.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringDecoder>
-#include <QSqlRecord>
-#include <QStandardPaths>
 #include <QUrl>
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace velmora {
 
@@ -31,12 +26,14 @@ enum SqliteCode {
     SqliteBusy = 5,
     SqliteLocked = 6,
     SqliteReadOnly = 8,
+    SqliteInterrupt = 9,
     SqliteFull = 13,
     SqliteNotADatabase = 26,
 };
 constexpr int SqliteReadOnlyMoved = 1032;   // SQLITE_READONLY_DBMOVED
 
 int s_busyTimeout = 3000;
+int s_statementTimeLimit = 5000;
 int s_connectionCount = 0;
 
 QString quoted(const QString &name)
@@ -87,26 +84,11 @@ QString secondsText(int milliseconds)
     return QStringLiteral("%1 seconds").arg(milliseconds / 1000.0);
 }
 
-QString missingFieldsText(const QStringList &names)
-{
-    constexpr int Shown = 5;
-    if (names.size() == 1)
-        return QStringLiteral("table \"%1\" has no field %2").arg(GradeStore::TableName, quoted(names.first()));
-    QStringList shown;
-    for (const QString &name : names.mid(0, Shown))
-        shown.append(quoted(name));
-    QString list = shown.join(QLatin1String(", "));
-    if (names.size() > Shown)
-        list += QStringLiteral(" and %1 more").arg(names.size() - Shown);
-    return QStringLiteral("table \"%1\" has no fields %2").arg(GradeStore::TableName, list);
-}
-
 } // namespace
 
 QString GradeStore::dataFilePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/')
-        + FileName;
+    return DataFile::path();
 }
 
 bool GradeStore::isKnownName(const QString &databaseName)
@@ -122,6 +104,16 @@ int GradeStore::busyTimeout()
 void GradeStore::setBusyTimeout(int milliseconds)
 {
     s_busyTimeout = milliseconds;
+}
+
+int GradeStore::statementTimeLimit()
+{
+    return s_statementTimeLimit;
+}
+
+void GradeStore::setStatementTimeLimit(int milliseconds)
+{
+    s_statementTimeLimit = milliseconds;
 }
 
 GradeStore::GradeStore()
@@ -170,34 +162,30 @@ bool GradeStore::openAs(Action action)
 
 void GradeStore::close()
 {
+    m_identity = {};
     if (!QSqlDatabase::contains(m_connectionName))
         return;
+    m_limit.detach();   // before the connection's handle goes
     database().close();
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-// First start: the folder (private to the user) and an empty file of mode
-// 0600, which SQLite then takes as an empty database.
+// First start: the folders and an empty file of mode 0600, which SQLite
+// then takes as an empty database. Only a regular file is ever opened.
 bool GradeStore::makeFile(Action action)
 {
-    const QString path = dataFilePath();
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QFileInfo(folder).isDir()) {
-        std::error_code error;
-        std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
-        if (error)
-            return fail(action, Fault::CannotCreateFolder, QString::fromLocal8Bit(error.message()));
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    if (QFileInfo::exists(path))
+    QString detail;
+    switch (DataFile::prepare(&detail)) {
+    case DataFile::Outcome::Ready:
         return true;
-    QFile file(path);
-    const bool made = file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                                QFile::ReadOwner | QFile::WriteOwner);
-    // Another copy of the program may have made it a moment ago.
-    if (!made && !QFileInfo::exists(path))
-        return fail(action, Fault::CannotCreateFile, file.errorString());
-    return true;
+    case DataFile::Outcome::CannotCreateFolder:
+        return fail(action, Fault::CannotCreateFolder, detail);
+    case DataFile::Outcome::CannotCreateFile:
+        return fail(action, Fault::CannotCreateFile, detail);
+    case DataFile::Outcome::NotAFile:
+        return fail(action, Fault::NotAFile, detail);
+    }
+    return false;
 }
 
 // Opens the existing file read-write (mode=rw never creates one), shared, and
@@ -212,13 +200,17 @@ bool GradeStore::connect(Action action)
                            + QLatin1String("?mode=rw"));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1")
                                  .arg(s_busyTimeout));
-        if (db.open())
+        if (db.open()) {
+            m_limit.attach(db, s_busyTimeout + s_statementTimeLimit);
             ready = exec(db, action, QStringLiteral("PRAGMA synchronous = FULL"));
-        else
+        } else {
             error = db.lastError();
+        }
     }
-    if (ready)
+    if (ready) {
+        m_identity = DataFile::identity();
         return true;
+    }
     close();
     return error.isValid() ? fail(action, error) : false;
 }
@@ -226,11 +218,13 @@ bool GradeStore::connect(Action action)
 bool GradeStore::readSchema(QSqlDatabase &db, Action action, Schema *schema)
 {
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("SELECT type, name FROM sqlite_master")))
+    if (!run(query, QStringLiteral("SELECT type, name FROM sqlite_master")))
         return fail(action, query.lastError());
     *schema = Schema::Empty;
     while (query.next()) {
-        const bool isTable = query.value(0).toString() == QLatin1String("table");
+        // A view by that name is there too, and TableShape says what it is.
+        const QString type = query.value(0).toString();
+        const bool isTable = type == QLatin1String("table") || type == QLatin1String("view");
         if (isTable && query.value(1).toString().compare(TableName, Qt::CaseInsensitive) == 0) {
             *schema = Schema::WithTable;
             return true;
@@ -272,13 +266,13 @@ bool GradeStore::prepareTable(Action action)
         return fail(action, Fault::NotADatabase);
     if (schema != Schema::WithTable)
         return fail(action, Fault::TableMissing);
-    if (!checkFields(action))
+    if (!checkShape(action))
         return false;
 
     const QString anyRecord = QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"%1\")").arg(TableName);
     auto hasRecord = [&](QSqlDatabase &on, bool *found) {
         QSqlQuery query(on);
-        if (!query.exec(anyRecord) || !query.next())
+        if (!run(query, anyRecord) || !query.next())
             return fail(action, query.lastError());
         *found = query.value(0).toBool();
         return true;
@@ -302,22 +296,24 @@ bool GradeStore::hasDatabaseHeader()
     return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
 }
 
-bool GradeStore::checkFields(Action action)
+// Nothing has been written to the file before its shape passes.
+bool GradeStore::checkShape(Action action)
 {
-    QSqlQuery query(database());
-    if (!query.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(TableName)))
-        return fail(action, query.lastError());
-    QSet<QString> columns;
-    while (query.next())
-        columns.insert(query.value(1).toString().toLower());
-    QStringList missing;
-    for (const QString &field : GradeRecord::fieldNames()) {
-        if (!columns.contains(field))
-            missing.append(field);
-    }
-    if (missing.isEmpty())
+    m_limit.restart();
+    const TableShape shape = TableShape::check(database(), TableName);
+    switch (shape.verdict()) {
+    case TableShape::Verdict::Usable:
         return true;
-    return fail(action, Fault::FieldMissing, missing.join(QLatin1Char(' ')));
+    case TableShape::Verdict::NoTable:
+        return fail(action, Fault::TableMissing);
+    case TableShape::Verdict::FieldsMissing:
+        return fail(action, Fault::FieldMissing, shape.reason());
+    case TableShape::Verdict::Refused:
+        return fail(action, Fault::WrongShape, shape.reason());
+    case TableShape::Verdict::Unreadable:
+        break;
+    }
+    return fail(action, shape.error());
 }
 
 bool GradeStore::recordIds(QList<qint64> *ids)
@@ -326,7 +322,7 @@ bool GradeStore::recordIds(QList<qint64> *ids)
         return false;
     QSqlQuery query(database());
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT rowid FROM \"%1\" ORDER BY rowid").arg(TableName)))
+    if (!run(query, QStringLiteral("SELECT rowid FROM \"%1\" ORDER BY rowid").arg(TableName)))
         return fail(Action::Read, query.lastError());
     ids->clear();
     while (query.next())
@@ -346,10 +342,10 @@ bool GradeStore::readRecord(qint64 id, const QStringList &fields, QStringList *t
         return false;
     QSqlQuery query(database());
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT %1 FROM \"%2\" WHERE rowid = ?")
-                      .arg(textColumns(fields), TableName));
+    prepare(query, QStringLiteral("SELECT %1 FROM \"%2\" WHERE rowid = ?")
+                       .arg(textColumns(fields), TableName));
     query.addBindValue(id);
-    if (!query.exec())
+    if (!run(query))
         return fail(Action::Read, query.lastError());
     if (!query.next()) {
         if (query.lastError().isValid())
@@ -362,7 +358,9 @@ bool GradeStore::readRecord(qint64 id, const QStringList &fields, QStringList *t
     return true;
 }
 
-bool GradeStore::updateRecord(qint64 id, const QList<QPair<QString, QString>> &texts)
+bool GradeStore::updateRecord(qint64 id, const QList<QPair<QString, QString>> &texts,
+                              const QHash<QString, QString> &shown,
+                              QList<QPair<QString, QString>> *changedElsewhere)
 {
     if (texts.isEmpty())
         return true;
@@ -376,17 +374,60 @@ bool GradeStore::updateRecord(qint64 id, const QList<QPair<QString, QString>> &t
     const QString sql = QStringLiteral("UPDATE \"%1\" SET %2 WHERE rowid = ?")
                             .arg(TableName, assignments.join(QLatin1String(", ")));
     return inTransaction(Action::Save, [&](QSqlDatabase &db) {
+        if (!findChanges(db, id, texts, shown, changedElsewhere))
+            return false;
         QSqlQuery query(db);
-        query.prepare(sql);
+        prepare(query, sql);
         for (const auto &[field, text] : texts)
             query.addBindValue(fieldText(text));
         query.addBindValue(id);
-        if (!query.exec())
+        if (!run(query))
             return fail(Action::Save, query.lastError());
         if (query.numRowsAffected() == 0)
             return fail(Action::Save, Fault::RecordMissing);
         return true;
     });
+}
+
+// Inside the write transaction, so that no other program can store a text
+// between this look and the write.
+bool GradeStore::findChanges(QSqlDatabase &db, qint64 id, const QList<QPair<QString, QString>> &texts,
+                             const QHash<QString, QString> &shown,
+                             QList<QPair<QString, QString>> *changedElsewhere)
+{
+    QStringList fields;
+    QStringList typed;
+    for (const auto &[field, text] : texts) {
+        if (shown.contains(field)) {
+            fields.append(field);
+            typed.append(text);
+        }
+    }
+    if (fields.isEmpty())
+        return true;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    prepare(query, QStringLiteral("SELECT %1 FROM \"%2\" WHERE rowid = ?").arg(textColumns(fields), TableName));
+    query.addBindValue(id);
+    if (!run(query))
+        return fail(Action::Save, query.lastError());
+    if (!query.next())
+        return query.lastError().isValid() ? fail(Action::Save, query.lastError())
+                                           : fail(Action::Save, Fault::RecordMissing);
+    QList<QPair<QString, QString>> changed;
+    for (int i = 0; i < fields.size(); ++i) {
+        const QString stored = decodeFieldText(query.value(i).toByteArray());
+        if (stored != shown.value(fields.at(i)) && stored != typed.at(i))
+            changed.append({fields.at(i), stored});
+    }
+    if (changed.isEmpty())
+        return true;
+    if (changedElsewhere)
+        *changedElsewhere = changed;
+    QStringList names;
+    for (const auto &[field, stored] : std::as_const(changed))
+        names.append(GradeRecord::describe(field));
+    return fail(Action::Save, Fault::ChangedElsewhere, names.join(QLatin1String(", ")));
 }
 
 bool GradeStore::insertRecord(const QHash<QString, QString> &texts, qint64 *id)
@@ -405,11 +446,11 @@ bool GradeStore::insertRow(QSqlDatabase &db, Action action, const QHash<QString,
     QStringList marks;
     marks.fill(QStringLiteral("CAST(? AS TEXT)"), fields.size());
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                      .arg(TableName, columnList(fields), marks.join(QLatin1String(", "))));
+    prepare(query, QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                       .arg(TableName, columnList(fields), marks.join(QLatin1String(", "))));
     for (const QString &field : fields)
         query.addBindValue(fieldText(texts.value(field)));
-    if (!query.exec())
+    if (!run(query))
         return fail(action, query.lastError());
     if (id)
         *id = query.lastInsertId().toLongLong();
@@ -422,9 +463,19 @@ bool GradeStore::deleteRecord(qint64 id)
         return false;
     return inTransaction(Action::Clear, [&](QSqlDatabase &db) {
         QSqlQuery query(db);
-        query.prepare(QStringLiteral("DELETE FROM \"%1\" WHERE rowid = ?").arg(TableName));
+        prepare(query, QStringLiteral("DELETE FROM \"%1\" WHERE rowid = ?").arg(TableName));
         query.addBindValue(id);
-        return query.exec() || fail(Action::Clear, query.lastError());
+        return run(query) || fail(Action::Clear, query.lastError());
+    });
+}
+
+bool GradeStore::clearRecords(qint64 *id)
+{
+    if (!ensureOpen(Action::Clear))
+        return false;
+    return inTransaction(Action::Clear, [&](QSqlDatabase &db) {
+        return exec(db, Action::Clear, QStringLiteral("DELETE FROM \"%1\"").arg(TableName))
+            && insertRow(db, Action::Clear, {}, id);
     });
 }
 
@@ -437,14 +488,33 @@ bool GradeStore::inTransaction(Action action, const std::function<bool(QSqlDatab
         return false;
     if (work(db) && exec(db, action, QStringLiteral("COMMIT")))
         return true;
-    QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));   // may find none left to undo
+    QSqlQuery rollback(db);
+    run(rollback, QStringLiteral("ROLLBACK"));   // may find none left to undo
     return false;
 }
 
 bool GradeStore::exec(QSqlDatabase &db, Action action, const QString &sql)
 {
     QSqlQuery query(db);
-    return query.exec(sql) || fail(action, query.lastError());
+    return run(query, sql) || fail(action, query.lastError());
+}
+
+bool GradeStore::prepare(QSqlQuery &query, const QString &sql)
+{
+    m_limit.restart();
+    return query.prepare(sql);
+}
+
+bool GradeStore::run(QSqlQuery &query)
+{
+    m_limit.restart();
+    return query.exec();
+}
+
+bool GradeStore::run(QSqlQuery &query, const QString &sql)
+{
+    m_limit.restart();
+    return query.exec(sql);
 }
 
 // Opens the file again when an earlier attempt left no connection, or when
@@ -481,6 +551,10 @@ bool GradeStore::fail(Action action, const QSqlError &error)
     case SqliteNotADatabase:
     case SqliteCorrupt:
         return fail(action, Fault::NotADatabase);
+    case SqliteInterrupt:
+        if (m_limit.expired())
+            return fail(action, Fault::TooSlow);
+        break;
     default:
         break;
     }
@@ -529,6 +603,10 @@ QString GradeStore::message(Action action, Fault fault, const QString &path, con
     case Fault::CannotCreateFile:
         reason = QStringLiteral("the file could not be created (%1)").arg(detail);
         break;
+    case Fault::NotAFile:
+        reason = QStringLiteral("Velmora keeps your figures in a regular file, and this is %1, so "
+                                "Velmora leaves it as it is").arg(detail);
+        break;
     case Fault::NotADatabase:
         reason = QStringLiteral("the file is damaged or is not a database at all, so Velmora "
                                 "leaves it as it is");
@@ -537,7 +615,10 @@ QString GradeStore::message(Action action, Fault fault, const QString &path, con
         reason = QStringLiteral("the file has no table \"%1\"").arg(TableName);
         break;
     case Fault::FieldMissing:
-        reason = missingFieldsText(detail.split(QLatin1Char(' ')));
+        reason = detail;
+        break;
+    case Fault::WrongShape:
+        reason = detail + QStringLiteral(", so Velmora leaves the file as it is");
         break;
     case Fault::RecordMissing:
         reason = QStringLiteral("the record shown on the screen is no longer in table \"%1\"; "
@@ -555,6 +636,15 @@ QString GradeStore::message(Action action, Fault fault, const QString &path, con
         break;
     case Fault::DiskFull:
         reason = QStringLiteral("the disk is full");
+        break;
+    case Fault::TooSlow:
+        reason = QStringLiteral("the file took longer than %1 to answer, so Velmora stopped "
+                                "waiting for it").arg(secondsText(s_statementTimeLimit));
+        break;
+    case Fault::ChangedElsewhere:
+        reason = QStringLiteral("another program changed %1 in the file since this screen read "
+                                "it, and Velmora does not overwrite such a change without asking")
+                     .arg(detail);
         break;
     case Fault::Other:
         reason = QStringLiteral("the database engine reported \"%1\"").arg(detail);

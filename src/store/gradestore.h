@@ -1,5 +1,8 @@
 #pragma once
 
+#include "store/datafile.h"
+#include "store/statementtimelimit.h"
+
 #include <QHash>
 #include <QLatin1String>
 #include <QList>
@@ -11,21 +14,24 @@
 #include <functional>
 
 class QSqlDatabase;
+class QSqlQuery;
 
 namespace velmora {
 
 // The database file that holds every figure: one SQLite file, Gpa.sqlite, in
-// the user's application data folder, with table "GPA" of 142 text columns
+// the user's data folder (DataFile), with table "GPA" of 142 text columns
 // named by GradeRecord.
 //
 // open() reaches that file through any letter-case form of the name the data
 // screens use ("C:\Program Files\gpa\Gpa.mdb"); it creates the folder, the
 // file (mode 0600), the table and one empty record on first start, and gives
 // a table without a record its one empty record. A file that is not a
-// database, or whose table or fields are missing, is reported and left as it
-// is. Every change is one committed transaction (rollback journal,
-// synchronous=FULL); the file is shared with other programs, which may hold
-// it locked for up to busyTimeout() milliseconds.
+// database, or whose table does not have the shape TableShape asks for, is
+// reported and left as it is. Every change is one committed transaction
+// (rollback journal, synchronous=FULL); the file is shared with other
+// programs, which may hold it locked for up to busyTimeout() milliseconds.
+// Every statement is bounded in time (StatementTimeLimit): it may wait for a
+// lock up to the busy timeout and then run for up to statementTimeLimit().
 //
 // Each GradeStore owns one uniquely named connection, removed by close().
 // Every call that fails returns false and leaves a message in lastError()
@@ -39,14 +45,18 @@ public:
         UnknownName,        // not a name of the figures' file
         CannotCreateFolder,
         CannotCreateFile,
+        NotAFile,           // a folder, device, FIFO... stands at the file's path
         NotADatabase,       // not a database, or damaged
         TableMissing,
         FieldMissing,
+        WrongShape,         // table "GPA" is not as TableShape asks
         RecordMissing,      // the record was removed by another program
         ReadOnly,
         FileMoved,          // moved or deleted while open
         Locked,             // held by another program past the busy timeout
         DiskFull,
+        TooSlow,            // a statement ran past the time limit and was stopped
+        ChangedElsewhere,   // see updateRecord()
         Other,              // anything else: the engine's own words
     };
 
@@ -54,7 +64,7 @@ public:
     enum class Action { Open, Read, Save, Clear };
 
     static constexpr QLatin1String TableName{"GPA"};
-    static constexpr QLatin1String FileName{"Gpa.sqlite"};
+    static constexpr QLatin1String FileName = DataFile::FileName;
     static constexpr QLatin1String ConnectionPrefix{"velmora-store-"};
 
     static QString dataFilePath();
@@ -62,6 +72,8 @@ public:
 
     static int busyTimeout();            // milliseconds; 3000 unless set
     static void setBusyTimeout(int milliseconds);
+    static int statementTimeLimit();     // milliseconds past the busy timeout; 5000 unless set
+    static void setStatementTimeLimit(int milliseconds);
 
     GradeStore();
     ~GradeStore();
@@ -81,12 +93,25 @@ public:
     bool readRecord(qint64 id, const QStringList &fields, QStringList *texts);
 
     // Writes the given field texts into one record, in one transaction.
-    bool updateRecord(qint64 id, const QList<QPair<QString, QString>> &texts);
+    // `shown` holds, for some of these fields, the text the screen read from
+    // the file: when another program has since stored a third text in one of
+    // them, nothing is written, the fault is ChangedElsewhere and
+    // `changedElsewhere` gets each such field with the text it holds now.
+    bool updateRecord(qint64 id, const QList<QPair<QString, QString>> &texts,
+                      const QHash<QString, QString> &shown = {},
+                      QList<QPair<QString, QString>> *changedElsewhere = nullptr);
 
     // Adds a record whose fields hold `texts` and the empty text elsewhere.
     bool insertRecord(const QHash<QString, QString> &texts, qint64 *id);
 
     bool deleteRecord(qint64 id);
+
+    // "Clear All": every record of the table gives way to one whose fields
+    // are all empty, in one transaction; `id` gets the new record's.
+    bool clearRecords(qint64 *id);
+
+    // The file this store opened; invalid while it is closed.
+    DataFile::Identity fileIdentity() const { return m_identity; }
 
     Fault lastFault() const { return m_fault; }
     QString lastError() const { return m_message; }
@@ -103,8 +128,16 @@ private:
     bool connect(Action action);
     bool readSchema(QSqlDatabase &db, Action action, Schema *schema);
     bool prepareTable(Action action);
-    bool checkFields(Action action);
+    bool checkShape(Action action);
+    bool findChanges(QSqlDatabase &db, qint64 id, const QList<QPair<QString, QString>> &texts,
+                     const QHash<QString, QString> &shown,
+                     QList<QPair<QString, QString>> *changedElsewhere);
     static bool hasDatabaseHeader();
+    // Every statement is prepared and run through these, which start its
+    // time limit afresh.
+    bool prepare(QSqlQuery &query, const QString &sql);
+    bool run(QSqlQuery &query);
+    bool run(QSqlQuery &query, const QString &sql);
     bool insertRow(QSqlDatabase &db, Action action, const QHash<QString, QString> &texts,
                    qint64 *id);
     bool inTransaction(Action action, const std::function<bool(QSqlDatabase &)> &work);
@@ -118,6 +151,8 @@ private:
     Fault m_fault = Fault::None;
     QString m_message;
     bool m_reopenBeforeWrite = false;
+    DataFile::Identity m_identity;
+    StatementTimeLimit m_limit;
 };
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #include "store/recordbinding.h"
 
+#include "store/datafile.h"
 #include "store/graderecord.h"
 #include "store/gradestore.h"
 
@@ -19,9 +20,54 @@ struct BoundBox
     QPointer<QLineEdit> box;
     QString field;
     bool changed = false;
+    QString shown;   // the field's text as the binding last read or wrote it
 };
 
 enum class Move { First, Previous, Next, Last };
+
+constexpr qsizetype ShownCharacters = 40;
+
+// A stored or typed text inside a question: in quotes, its first 40
+// characters, with line breaks and other invisible characters as U+FFFD.
+QString quotedFigure(const QString &text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("nothing");
+    QString shown = text.left(ShownCharacters);
+    for (QChar &c : shown) {
+        const auto category = c.category();
+        if (c.unicode() < 0x20 || category == QChar::Other_Control || category == QChar::Other_Format
+            || category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+            c = QChar::ReplacementCharacter;
+    }
+    if (text.size() > ShownCharacters) {
+        if (shown.back().isHighSurrogate())
+            shown.chop(1);
+        shown += QChar(0x2026);
+    }
+    return QChar(0x201C) + shown + QChar(0x201D);
+}
+
+QString capitalised(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text.at(0).toUpper();
+    return text;
+}
+
+// One line per field that another program changed: what the file holds now
+// and what the screen would store.
+QString overwriteQuestion(const QList<QPair<QString, QString>> &changed, const QHash<QString, QString> &typed)
+{
+    QString question = QStringLiteral("Another program changed these figures in %1 after this screen "
+                                      "showed them:\n").arg(GradeStore::dataFilePath());
+    for (const auto &[field, stored] : changed) {
+        question += QStringLiteral("\n%1: %2 in the file, %3 on this screen.")
+                        .arg(capitalised(GradeRecord::describe(field)), quotedFigure(stored),
+                             quotedFigure(typed.value(field)));
+    }
+    return question + QStringLiteral("\n\nStore the figures on this screen in their place?");
+}
 
 } // namespace
 
@@ -34,10 +80,14 @@ struct RecordBinding::Private
 
     bool connectStore();
     bool ensureOpen();
+    bool fileReplaced() const;
     bool fill(bool keepChanged);
     bool fillFrom(int target);
     bool writeChanged();
+    bool resolve(const QList<QPair<QString, QString>> &changed, const QHash<QString, QString> &typed);
+    bool writeEveryBox();
     bool storeNewRecord();
+    void setShown(BoundBox &bound, const QString &text);
     bool moveTo(Move move);
     bool hasChanges() const;
     void clearChanged();
@@ -57,7 +107,11 @@ struct RecordBinding::Private
 
     bool openPending = false;   // open() failed; the next store attempt retries
     bool filling = false;       // texts set by the binding mark nothing changed
+    bool cancelled = false;     // the user cancelled the last write-back
     QString lastError;
+    Prompts prompts;
+    // The file whose texts the boxes show; invalid before the first read.
+    DataFile::Identity shownFrom;
 };
 
 RecordBinding::RecordBinding(const QString &databaseName, QObject *parent)
@@ -81,11 +135,16 @@ void RecordBinding::bind(QLineEdit *box, const QString &field)
     }
     box->setMaxLength(INT_MAX);
     const int slot = int(d->boxes.size());
-    d->boxes.append({box, field, false});
+    d->boxes.append({box, field, false, {}});
     connect(box, &QLineEdit::textChanged, this, [this, slot] {
         if (!d->filling)
             d->boxes[slot].changed = true;
     });
+}
+
+void RecordBinding::setPrompts(Prompts prompts)
+{
+    d->prompts = std::move(prompts);
 }
 
 bool RecordBinding::open()
@@ -105,12 +164,16 @@ void RecordBinding::close()
     d->index = -1;
     d->state = State::Closed;
     d->openPending = false;
+    d->shownFrom = {};
 }
 
 bool RecordBinding::writeBack()
 {
+    d->cancelled = false;
     if (d->state == State::Closed && !d->openPending)
         return true;   // closed: its screen is gone, there is nothing to write to
+    if (d->fileReplaced())
+        return d->writeEveryBox();
     if (d->state != State::Adding && !d->hasChanges())
         return true;
     if (!d->ensureOpen())
@@ -139,6 +202,29 @@ bool RecordBinding::moveNext()
 bool RecordBinding::moveLast()
 {
     return d->moveTo(Move::Last);
+}
+
+bool RecordBinding::clearAll()
+{
+    d->cancelled = false;
+    if (d->fileReplaced()) {
+        // Nothing on the screen is kept: the file there now is cleared.
+        d->store.close();
+        d->state = State::Closed;
+        d->openPending = true;
+    }
+    if (!d->ensureOpen())
+        return false;
+    qint64 id = 0;
+    if (!d->store.clearRecords(&id))
+        return d->report(d->store.lastError());
+    d->ids = {id};
+    d->index = 0;
+    d->state = State::OnRecord;
+    d->shownFrom = d->store.fileIdentity();
+    for (BoundBox &bound : d->boxes)
+        d->setShown(bound, QString());
+    return true;
 }
 
 bool RecordBinding::deleteRecord()
@@ -220,6 +306,11 @@ QString RecordBinding::lastError() const
     return d->lastError;
 }
 
+bool RecordBinding::wasCancelled() const
+{
+    return d->cancelled;
+}
+
 // Opens the file and reads the cursor's records, then stands on the first.
 // The boxes are left as they are.
 bool RecordBinding::Private::connectStore()
@@ -245,6 +336,11 @@ bool RecordBinding::Private::ensureOpen()
     return connectStore() && fill(true);
 }
 
+bool RecordBinding::Private::fileReplaced() const
+{
+    return shownFrom.valid && DataFile::identity() != shownFrom;
+}
+
 // Fills the boxes from the current record, or with the empty text when there
 // is none. With `keepChanged` the changed boxes keep what was typed.
 bool RecordBinding::Private::fill(bool keepChanged)
@@ -265,14 +361,21 @@ bool RecordBinding::Private::fill(bool keepChanged)
     } else {
         texts.fill(QString(), fields.size());
     }
-    filling = true;
-    for (int i = 0; i < positions.size(); ++i) {
-        BoundBox &bound = boxes[positions.at(i)];
-        bound.box->setText(texts.at(i));
-        bound.changed = false;
-    }
-    filling = false;
+    for (int i = 0; i < positions.size(); ++i)
+        setShown(boxes[positions.at(i)], texts.at(i));
+    shownFrom = store.fileIdentity();
     return true;
+}
+
+// The box shows `text` as the file holds it, not as a change.
+void RecordBinding::Private::setShown(BoundBox &bound, const QString &text)
+{
+    filling = true;
+    if (bound.box)
+        bound.box->setText(text);
+    filling = false;
+    bound.shown = text;
+    bound.changed = false;
 }
 
 // Moves onto the record at `target` and fills; when the record cannot be
@@ -290,16 +393,93 @@ bool RecordBinding::Private::fillFrom(int target)
     return false;
 }
 
+// Stores the changed boxes, each only where the file still holds what the
+// binding read, or where the user agrees to overwrite what another program
+// stored there since.
 bool RecordBinding::Private::writeChanged()
 {
-    QList<QPair<QString, QString>> texts;
-    for (const BoundBox &bound : std::as_const(boxes)) {
-        if (bound.changed && bound.box)
-            texts.append({bound.field, bound.box->text()});
+    for (;;) {
+        QList<QPair<QString, QString>> texts;
+        QHash<QString, QString> typed;
+        QHash<QString, QString> shown;
+        for (const BoundBox &bound : std::as_const(boxes)) {
+            if (bound.changed && bound.box) {
+                texts.append({bound.field, bound.box->text()});
+                typed.insert(bound.field, bound.box->text());
+                shown.insert(bound.field, bound.shown);
+            }
+        }
+        QList<QPair<QString, QString>> changedElsewhere;
+        if (store.updateRecord(ids.at(index), texts, shown, &changedElsewhere)) {
+            for (BoundBox &bound : boxes) {
+                if (bound.changed && bound.box)
+                    bound.shown = bound.box->text();
+            }
+            clearChanged();
+            return true;
+        }
+        if (store.lastFault() != GradeStore::Fault::ChangedElsewhere || !prompts.askOverwrite)
+            return report(store.lastError());
+        if (!resolve(changedElsewhere, typed))
+            return false;
     }
-    if (!store.updateRecord(ids.at(index), texts))
-        return report(store.lastError());
-    clearChanged();
+}
+
+// The user's answer to the overwrite question: "mine" takes the file's new
+// texts as seen, so that the next attempt stores over them; "theirs" shows
+// them in their boxes, unchanged; "cancel" stores nothing.
+bool RecordBinding::Private::resolve(const QList<QPair<QString, QString>> &changed,
+                                     const QHash<QString, QString> &typed)
+{
+    const Overwrite answer = prompts.askOverwrite(overwriteQuestion(changed, typed));
+    if (answer == Overwrite::Cancel) {
+        cancelled = true;
+        lastError = QStringLiteral("Nothing was stored; your figures are still on the screen.");
+        return false;
+    }
+    for (const auto &[field, stored] : changed) {
+        for (BoundBox &bound : boxes) {
+            if (bound.field != field || !bound.box)
+                continue;
+            if (answer == Overwrite::Mine)
+                bound.shown = stored;
+            else
+                setShown(bound, stored);
+        }
+    }
+    return true;
+}
+
+// The file the screen read was deleted or replaced: the screen holds the
+// only copy of its figures, so every bound box goes into the file that is
+// at the path now (made afresh when there is none).
+bool RecordBinding::Private::writeEveryBox()
+{
+    store.close();
+    state = State::Closed;
+    openPending = true;   // a failure here is tried again at the next write-back
+    if (!connectStore())
+        return false;
+    if (state == State::OnRecord) {
+        QList<QPair<QString, QString>> texts;
+        for (const BoundBox &bound : std::as_const(boxes)) {
+            if (bound.box)
+                texts.append({bound.field, bound.box->text()});
+        }
+        if (!store.updateRecord(ids.at(index), texts))
+            return report(store.lastError());
+        for (BoundBox &bound : boxes)
+            bound.shown = bound.box ? bound.box->text() : bound.shown;
+        clearChanged();
+        shownFrom = store.fileIdentity();
+    } else if (!storeNewRecord()) {
+        return false;
+    }
+    if (prompts.tell) {
+        prompts.tell(QStringLiteral("%1 was deleted or replaced while this screen was open.\n"
+                                    "Velmora has stored every figure shown on this screen in the "
+                                    "file that is there now.").arg(GradeStore::dataFilePath()));
+    }
     return true;
 }
 
@@ -316,7 +496,12 @@ bool RecordBinding::Private::storeNewRecord()
     ids.append(id);
     index = int(ids.size()) - 1;
     state = State::OnRecord;
+    for (BoundBox &bound : boxes) {
+        if (bound.box)
+            bound.shown = bound.box->text();
+    }
     clearChanged();
+    shownFrom = store.fileIdentity();
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QLineEdit;
 
 namespace velmora {
@@ -16,11 +18,28 @@ namespace velmora {
 // current record, in one committed transaction, and clears their flags.
 // Every storage fault is returned as false, kept in lastError() and announced
 // through failed(); the boxes keep their texts so that nothing is lost.
+//
+// Two things at write-back need the user (Prompts):
+// - a changed box whose stored text another program changed since the
+//   binding read it is not overwritten without asking: the user stores the
+//   screen's text, keeps the file's (the box then shows it), or cancels;
+// - when the file under the binding is no longer the file it read (deleted
+//   or replaced), every bound box is written into the file now there, since
+//   the screen holds the only copy of its figures, and the user is told so.
 class RecordBinding : public QObject
 {
     Q_OBJECT
 public:
     enum class State { Closed, OnRecord, NoCurrentRecord, Adding };
+
+    enum class Overwrite { Mine, Theirs, Cancel };
+    struct Prompts
+    {
+        // Asked with the question in the program's words; unset, nothing
+        // changed elsewhere is overwritten and the write-back fails.
+        std::function<Overwrite(const QString &question)> askOverwrite;
+        std::function<void(const QString &note)> tell;
+    };
 
     // `databaseName` is the file as the screen names it; the three letter-case
     // forms of "C:\Program Files\gpa\Gpa.mdb" all reach the one data file.
@@ -28,6 +47,7 @@ public:
     ~RecordBinding() override;
 
     void bind(QLineEdit *box, const QString &field);
+    void setPrompts(Prompts prompts);
 
     bool open();        // cursor on the first record; fills every bound box
     bool writeBack();   // changed boxes into the current record, committed
@@ -39,7 +59,12 @@ public:
     bool moveNext();
     bool moveLast();
 
-    // The record operations of "Clear All", in this order.
+    // "Clear All": the table keeps one record with every field empty,
+    // whatever it held; the boxes show it and what is typed next goes
+    // into it.
+    bool clearAll();
+
+    // The cursor's record operations, in this order.
     bool deleteRecord();     // removes the current record at once
     bool moveNextRecord();   // to the record after the deleted one, or none
     void addNew();           // every bound box empty, nothing in the file yet
@@ -50,6 +75,8 @@ public:
     bool isChanged(const QLineEdit *box) const;
     int recordCount() const;
     QString lastError() const;
+    // The last write-back stopped because the user chose Cancel.
+    bool wasCancelled() const;
 
 signals:
     void failed(const QString &message);

@@ -253,12 +253,107 @@ journey_killed_after_write_back() {
     wait_app_end
 }
 
+# The file as a first start leaves it: one record with every field empty.
+make_data_file() {
+    start_app
+    open_main
+    wait_for "the data file" test -s "$DATA_FILE"
+    "$CLOSE_WINDOW" "$MAIN"
+    wait_app_end
+}
+
+# The first term's class fields and figures, in pairs for store_fields.
+class_figures() {
+    local i=0 name
+    for name in $(class_fields); do
+        echo "$name ${CLASSES[$i]}"
+        i=$((i + 1))
+    done
+}
+
+# A file of two records, as another program may leave it: "Clear All" leaves
+# one record with every field empty, and the next start shows nothing.
+journey_clear_all_two_records() {
+    start_x
+    make_data_file
+    store_fields quartergpa1 53 quarterhours1 16 firstquartergpa1 4
+    sql "INSERT INTO GPA (quartergpa1, quarterhours1, quartergpa11, secondquartergpa2)
+         VALUES ('38.50', '12', '91.5', '3.67');"
+    expect_record_count 2
+
+    start_app
+    open_main
+    expect_box "$MAIN" $main_points_x "$(main_row_y 1)" 'the first term points box' 53
+    click "$MAIN" $(main_clear_all)
+    wait_for "the file to hold one record" test "$(sql 'SELECT COUNT(*) FROM GPA;')" = 1
+    expect_all_fields_empty
+    expect_box "$MAIN" $main_points_x "$(main_row_y 1)" 'the first term points box after Clear All' ''
+    keys alt+x
+    window 'Quit the program?' >/dev/null
+    keys Return
+    wait_app_end
+    expect_record_count 1
+    expect_all_fields_empty
+
+    start_app
+    open_main
+    expect_box "$MAIN" $main_points_x "$(main_row_y 1)" 'the first term points box after a restart' ''
+    expect_box "$MAIN" $main_points_x "$(main_row_y 11)" 'the total points box after a restart' ''
+    "$CLOSE_WINDOW" "$MAIN"
+    wait_app_end
+    expect_integrity
+    expect_record_count 1
+    expect_all_fields_empty
+}
+
+# The data file deleted while the first term screen is open: "Main Menu"
+# says so and stores every figure that was on the screen, those read from
+# the old file as well as the one typed, in a new file.
+journey_file_deleted_while_open() {
+    start_x
+    make_data_file
+    # shellcheck disable=SC2046 # the pairs split into words on purpose
+    store_fields quartergpa1 "$TERM_POINTS" quarterhours1 "$TERM_HOURS" quartergpa2 38.50 $(class_figures)
+
+    start_app
+    open_main
+    open_first_term_from_menu
+    expect_box "$TERM1" $term_grade_x "$(term_row_y 1)" 'class grade 1' "${CLASSES[0]}"
+    set_box "$TERM1" $term_grade_x "$(term_row_y 6)" 1.67
+    rm -f "$DATA_FILE"
+    [ ! -e "$DATA_FILE" ] || fail "the data file is still there"
+
+    click "$TERM1" $(term_main_menu)
+    window 'Velmora' >/dev/null
+    keys Return
+    open_main
+    wait_for "the first term screen to go" window_gone 'First Term'
+    expect_box "$MAIN" $main_points_x "$(main_row_y 1)" 'the first term points box' "$TERM_POINTS"
+    "$CLOSE_WINDOW" "$MAIN"
+    wait_app_end
+
+    expect_integrity
+    expect_record_count 1
+    local expected=("${CLASSES[@]}") i=0 name
+    expected[10]=1.67
+    for name in $(class_fields); do
+        expect_field "$name" "${expected[$i]}"
+        i=$((i + 1))
+    done
+    expect_field quartergpa1 "$TERM_POINTS"
+    expect_field quarterhours1 "$TERM_HOURS"
+    # Only on the main screen, which was not open: it was in the deleted file alone.
+    expect_field quartergpa2 ''
+}
+
 case $JOURNEY in
 first_start) journey_first_start ;;
 first_term) journey_first_term ;;
 restart_and_clear_all) journey_restart_and_clear_all ;;
 close_term_screen) journey_close_term_screen ;;
 killed_after_write_back) journey_killed_after_write_back ;;
+clear_all_two_records) journey_clear_all_two_records ;;
+file_deleted_while_open) journey_file_deleted_while_open ;;
 *) fail "no journey named $JOURNEY" ;;
 esac
 log "PASS: $JOURNEY"

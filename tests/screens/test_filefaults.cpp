@@ -275,8 +275,9 @@ private slots:
         QTest::newRow("made read-only while open") << Fault::MadeReadOnly << "could not save your figures";
         QTest::newRow("overwritten by a text file")
             << Fault::Overwritten << "the file is damaged or is not a database at all";
+        // The file there now is the one written to, and it is no database.
         QTest::newRow("replaced by a text file")
-            << Fault::Replaced << "the file was moved or deleted while Velmora was using it";
+            << Fault::Replaced << "the file is damaged or is not a database at all";
         QTest::newRow("locked by another program past the timeout")
             << Fault::Locked << "another program kept the file locked for more than";
     }

@@ -23,6 +23,9 @@ private slots:
     void outOfRangeGivesNoName();
     void notFields_data();
     void notFields();
+    void fieldsInTheUsersWords_data();
+    void fieldsInTheUsersWords();
+    void everyFieldHasWordsOfItsOwn();
 };
 
 void TestGradeRecord::hasOneHundredFortyTwoDistinctFields()
@@ -160,6 +163,38 @@ void TestGradeRecord::notFields()
 {
     QFETCH(QString, name);
     QVERIFY(!GradeRecord::isField(name));
+}
+
+void TestGradeRecord::fieldsInTheUsersWords_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("words");
+
+    QTest::newRow("term points") << "quartergpa5" << "the points of term 5";
+    QTest::newRow("term 10 hours") << "quarterhours10" << "the hours of term 10";
+    QTest::newRow("total points") << "quartergpa11" << "the total points";
+    QTest::newRow("total hours") << "quarterhours11" << "the total hours";
+    QTest::newRow("class grade") << "thirdquartergpa2" << "the grade of class 2 of term 3";
+    QTest::newRow("class hours of term 10") << "tenthquarterhours6" << "the hours of class 6 of term 10";
+    QTest::newRow("not a field") << "quartergpa12" << "\"quartergpa12\"";
+}
+
+void TestGradeRecord::fieldsInTheUsersWords()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, words);
+    QCOMPARE(GradeRecord::describe(field), words);
+}
+
+void TestGradeRecord::everyFieldHasWordsOfItsOwn()
+{
+    QSet<QString> seen;
+    for (const QString &field : GradeRecord::fieldNames()) {
+        const QString words = GradeRecord::describe(field);
+        QVERIFY2(words.startsWith(QStringLiteral("the ")), qPrintable(field + QStringLiteral(": ") + words));
+        seen.insert(words);
+    }
+    QCOMPARE(seen.size(), GradeRecord::FieldCount);
 }
 
 QTEST_APPLESS_MAIN(TestGradeRecord)

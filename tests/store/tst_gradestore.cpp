@@ -39,6 +39,18 @@ private slots:
     void lockedPastTheTimeout();
     void engineRefusalGivesItsOwnWords();
 
+    void otherShapesThatKeepTextAreUsed_data();
+    void otherShapesThatKeepTextAreUsed();
+    void statementPastTheTimeLimitIsStopped();
+
+    void relativeDataHomeIsIgnored();
+    void foldersArePrivateWhateverTheUmask_data();
+    void foldersArePrivateWhateverTheUmask();
+    void openFolderAndFileAreNarrowed();
+    void onlyARegularFileIsUsed_data();
+    void onlyARegularFileIsUsed();
+    void linkToARegularFileIsUsed();
+
     void closeRemovesTheConnection();
 };
 
@@ -51,6 +63,7 @@ void TestGradeStore::init()
 void TestGradeStore::cleanup()
 {
     GradeStore::setBusyTimeout(3000);
+    GradeStore::setStatementTimeLimit(5000);
     QVERIFY(storeConnections().isEmpty());
 }
 
@@ -246,8 +259,6 @@ void TestGradeStore::missingTableIsReported_data()
     // Not brand new: it holds no table now, but it is a database someone made.
     QTest::newRow("a database with nothing in it")
         << QStringList{QStringLiteral("CREATE TABLE gone (a TEXT)"), QStringLiteral("DROP TABLE gone")};
-    QTest::newRow("a view named GPA")
-        << QStringList{QStringLiteral("CREATE VIEW \"GPA\" AS SELECT 1 AS quartergpa1")};
 }
 
 void TestGradeStore::missingTableIsReported()
@@ -368,17 +379,15 @@ void TestGradeStore::lockedPastTheTimeout()
     QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
 }
 
-// A fault that has no words of the program's own is named in the engine's.
+// A fault that has no words of the program's own is named in the engine's:
+// here another program's rule on the table, which refuses a 4.
 void TestGradeStore::engineRefusalGivesItsOwnWords()
 {
     DataHome home;
-    makeStoreFile();
-    {
-        PlainConnection plain;
-        QCOMPARE(plain.exec(QStringLiteral("CREATE TRIGGER frozen BEFORE UPDATE ON \"GPA\" "
-                                           "BEGIN SELECT RAISE(ABORT, 'figures are frozen'); END")),
-                 QString());
-    }
+    QString table = createTableWithout({});
+    table.insert(table.size() - 1,
+                 QStringLiteral(", CONSTRAINT \"figures are frozen\" CHECK (quartergpa1 <> '4')"));
+    makeForeignDatabase({table, QStringLiteral("INSERT INTO \"GPA\" (quartergpa1) VALUES ('')")});
     GradeStore store;
     QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
     QList<qint64> ids;
@@ -387,12 +396,230 @@ void TestGradeStore::engineRefusalGivesItsOwnWords()
     QCOMPARE(store.lastFault(), GradeStore::Fault::Other);
     QCOMPARE(store.lastError(),
              QStringLiteral("Velmora could not save your figures to %1: the database engine reported "
-                            "\"figures are frozen\".\nYour figures are still on the screen; the file "
-                            "keeps what it held before.")
+                            "\"CHECK constraint failed: figures are frozen\".\nYour figures are "
+                            "still on the screen; the file keeps what it held before.")
                  .arg(DataHome::file()));
     store.close();
     PlainConnection plain;
     QCOMPARE(plain.field(QStringLiteral("quartergpa1")).toString(), QString());
+}
+
+// What differs from the table Velmora makes but keeps every text as typed:
+// the table's name in other letters, other text types, extra fields.
+void TestGradeStore::otherShapesThatKeepTextAreUsed_data()
+{
+    QTest::addColumn<QString>("table");
+
+    QStringList columns;
+    for (const QString &field : GradeRecord::fieldNames())
+        columns.append(QStringLiteral("\"%1\" TEXT").arg(field));
+    const QString allText = columns.join(QLatin1String(", "));
+    QTest::newRow("table named gpa") << QStringLiteral("CREATE TABLE gpa (%1)").arg(allText);
+    QTest::newRow("extra fields of any type")
+        << QStringLiteral("CREATE TABLE \"Gpa\" (id INTEGER PRIMARY KEY, %1, note REAL, "
+                          "added INTEGER NOT NULL DEFAULT 0)").arg(allText);
+    QString otherTypes = allText;
+    otherTypes.replace(QStringLiteral("\"quartergpa1\" TEXT"), QStringLiteral("\"QuarterGpa1\" VARCHAR(20)"))
+        .replace(QStringLiteral("\"quarterhours1\" TEXT"), QStringLiteral("\"quarterhours1\" CLOB"))
+        .replace(QStringLiteral("\"quartergpa2\" TEXT"), QStringLiteral("\"quartergpa2\" character(8)"));
+    QTest::newRow("other text types") << QStringLiteral("CREATE TABLE \"GPA\" (%1)").arg(otherTypes);
+    QTest::newRow("a strict table") << QStringLiteral("CREATE TABLE \"GPA\" (%1) STRICT").arg(allText);
+}
+
+void TestGradeStore::otherShapesThatKeepTextAreUsed()
+{
+    QFETCH(QString, table);
+    DataHome home;
+    makeForeignDatabase({table});
+
+    GradeStore store;
+    QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
+    QList<qint64> ids;
+    QVERIFY(store.recordIds(&ids));
+    QCOMPARE(ids.size(), 1);
+    const QList<QPair<QString, QString>> figures = {{QStringLiteral("quartergpa1"), QStringLiteral("3.50")},
+                                                    {QStringLiteral("quarterhours1"), QStringLiteral("007")},
+                                                    {QStringLiteral("quartergpa2"), QStringLiteral("1E3")}};
+    QVERIFY2(store.updateRecord(ids.first(), figures), qPrintable(store.lastError()));
+    QStringList texts;
+    QVERIFY(store.readRecord(ids.first(), {QStringLiteral("quartergpa1"), QStringLiteral("quarterhours1"),
+                                           QStringLiteral("quartergpa2")}, &texts));
+    QCOMPARE(texts, (QStringList{QStringLiteral("3.50"), QStringLiteral("007"), QStringLiteral("1E3")}));
+}
+
+// A trigger added while the file is open (past the check at open) that
+// never ends: the write is stopped at the limit and reported, the file keeps
+// what it held, and the same connection works again once the trigger is gone.
+void TestGradeStore::statementPastTheTimeLimitIsStopped()
+{
+    DataHome home;
+    makeStoreFile();
+    GradeStore::setStatementTimeLimit(200);
+    GradeStore store;
+    QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
+    QList<qint64> ids;
+    QVERIFY(store.recordIds(&ids));
+    PlainConnection other;
+    QCOMPARE(other.exec(QStringLiteral("CREATE TRIGGER forever BEFORE UPDATE ON \"GPA\" BEGIN "
+                                       "SELECT COUNT(*) FROM (WITH RECURSIVE c(x) AS "
+                                       "(SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c); END")),
+             QString());
+    const QByteArray before = DataHome::fileBytes();
+
+    QVERIFY(!store.updateRecord(ids.first(), {{QStringLiteral("quartergpa1"), QStringLiteral("4")}}));
+    QCOMPARE(store.lastFault(), GradeStore::Fault::TooSlow);
+    QCOMPARE(store.lastError(),
+             QStringLiteral("Velmora could not save your figures to %1: the file took longer than 0.2 "
+                            "seconds to answer, so Velmora stopped waiting for it.\nYour figures are "
+                            "still on the screen; the file keeps what it held before.")
+                 .arg(DataHome::file()));
+    QCOMPARE(DataHome::fileBytes(), before);
+    QCOMPARE(DataHome::folderEntries(), QStringList{QStringLiteral("Gpa.sqlite")});
+
+    QCOMPARE(other.exec(QStringLiteral("DROP TRIGGER forever")), QString());
+    QVERIFY2(store.updateRecord(ids.first(), {{QStringLiteral("quartergpa1"), QStringLiteral("4")}}),
+             qPrintable(store.lastError()));
+    QCOMPARE(other.field(QStringLiteral("quartergpa1")).toString(), QStringLiteral("4"));
+}
+
+// The XDG rules: a relative XDG_DATA_HOME is invalid and ignored, so the
+// file goes below the home folder, not below the folder the program was
+// started from.
+void TestGradeStore::relativeDataHomeIsIgnored()
+{
+    QTemporaryDir home;
+    QTemporaryDir startedFrom;
+    const QByteArray previousHome = qgetenv("HOME");
+    const QByteArray previousData = qgetenv("XDG_DATA_HOME");
+    const QString previousFolder = QDir::currentPath();
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_DATA_HOME", "relative/data");
+    QDir::setCurrent(startedFrom.path());
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", previousHome);
+        qputenv("XDG_DATA_HOME", previousData);
+        QDir::setCurrent(previousFolder);
+    });
+
+    QCOMPARE(GradeStore::dataFilePath(), home.path() + QStringLiteral("/.local/share/Velmora/Gpa.sqlite"));
+    GradeStore store;
+    QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
+    store.close();
+    QVERIFY(QFileInfo(GradeStore::dataFilePath()).isFile());
+    QVERIFY(QDir(startedFrom.path()).isEmpty());
+}
+
+void TestGradeStore::foldersArePrivateWhateverTheUmask_data()
+{
+    QTest::addColumn<int>("mask");
+
+    QTest::newRow("umask 000") << 0;
+    QTest::newRow("umask 022") << 022;
+    QTest::newRow("umask 277, which takes the owner's own write access") << 0277;
+}
+
+// Every folder made on the way to the file, and the file, are the user's
+// alone.
+void TestGradeStore::foldersArePrivateWhateverTheUmask()
+{
+    QFETCH(int, mask);
+    DataHome home;
+    const QString top = home.path() + QStringLiteral("/made");
+    const QByteArray previous = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(top + QStringLiteral("/by/velmora")));
+    const mode_t previousMask = ::umask(mode_t(mask));
+    const auto restore = qScopeGuard([&] {
+        ::umask(previousMask);
+        qputenv("XDG_DATA_HOME", previous);
+    });
+
+    GradeStore store;
+    QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
+    store.close();
+    for (const QString &folder : {top, top + QStringLiteral("/by"), top + QStringLiteral("/by/velmora"),
+                                  DataHome::folder()})
+        QCOMPARE(fileMode(folder), mode_t(0700));
+    QCOMPARE(fileMode(DataHome::file()), mode_t(0600));
+}
+
+void TestGradeStore::openFolderAndFileAreNarrowed()
+{
+    DataHome home;
+    makeStoreFile();
+    QCOMPARE(::chmod(QFile::encodeName(DataHome::folder()).constData(), 02775), 0);
+    QCOMPARE(::chmod(QFile::encodeName(DataHome::file()).constData(), 0664), 0);
+    const QByteArray before = DataHome::fileBytes();
+
+    GradeStore store;
+    QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
+    store.close();
+    QCOMPARE(fileMode(DataHome::folder()), mode_t(0700));
+    QCOMPARE(fileMode(DataHome::file()), mode_t(0600));
+    QCOMPARE(DataHome::fileBytes(), before);
+}
+
+void TestGradeStore::onlyARegularFileIsUsed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a folder") << "folder" << "this is a folder";
+    QTest::newRow("a named pipe") << "fifo" << "this is a named pipe";
+    QTest::newRow("a link to a device") << "device" << "this is a device";
+    QTest::newRow("a link to nothing") << "dangling" << "this is a link to a file that does not exist";
+}
+
+// Whatever else stands at the file's path is refused before SQLite opens
+// it: it is left as it is, nothing is made beside it, and a named pipe,
+// which a read would wait on for ever, is not read.
+void TestGradeStore::onlyARegularFileIsUsed()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    DataHome home;
+    QVERIFY(QDir().mkpath(DataHome::folder()));
+    const QByteArray path = QFile::encodeName(DataHome::file());
+    if (kind == QLatin1String("folder"))
+        QCOMPARE(::mkdir(path.constData(), 0700), 0);
+    else if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    else if (kind == QLatin1String("device"))
+        QCOMPARE(::symlink("/dev/null", path.constData()), 0);
+    else
+        QCOMPARE(::symlink(QFile::encodeName(home.path() + QStringLiteral("/gone")).constData(), path.constData()), 0);
+    const QStringList entries = DataHome::folderEntries();
+
+    GradeStore store;
+    QVERIFY(!store.open(MainScreenName));
+    QCOMPARE(store.lastFault(), GradeStore::Fault::NotAFile);
+    QCOMPARE(store.lastError(),
+             QStringLiteral("Velmora could not open %1: Velmora keeps your figures in a regular file, and "
+                            "%2, so Velmora leaves it as it is.\nAnything you type on this screen is "
+                            "kept, and saved once the file can be opened.")
+                 .arg(DataHome::file(), reason));
+    QCOMPARE(DataHome::folderEntries(), entries);
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/dev/null-journal")));
+    QVERIFY(!QFileInfo::exists(home.path() + QStringLiteral("/gone")));
+}
+
+void TestGradeStore::linkToARegularFileIsUsed()
+{
+    DataHome home;
+    makeStoreFile();
+    const QString elsewhere = home.path() + QStringLiteral("/kept elsewhere.sqlite");
+    QVERIFY(QFile::rename(DataHome::file(), elsewhere));
+    QCOMPARE(::chmod(QFile::encodeName(elsewhere).constData(), 0644), 0);
+    QVERIFY(QFile::link(elsewhere, DataHome::file()));
+
+    GradeStore store;
+    QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
+    QList<qint64> ids;
+    QVERIFY(store.recordIds(&ids));
+    QVERIFY(store.updateRecord(ids.first(), {{QStringLiteral("quartergpa1"), QStringLiteral("3.5")}}));
+    store.close();
+    QCOMPARE(PlainConnection(elsewhere).field(QStringLiteral("quartergpa1")).toString(), QStringLiteral("3.5"));
+    QCOMPARE(fileMode(elsewhere), mode_t(0600));
+    QVERIFY(QFileInfo(DataHome::file()).isSymLink());
 }
 
 void TestGradeStore::closeRemovesTheConnection()

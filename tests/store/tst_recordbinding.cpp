@@ -70,9 +70,16 @@ private slots:
     void textsSurviveExactly();
     void nextScreenReadsWhatTheLastOneWrote();
 
+    void clearAllLeavesOneEmptyRecord_data();
     void clearAllLeavesOneEmptyRecord();
-    void typedAfterClearAllGoesIntoTheNewRecord();
-    void clearAllMovesOntoAFollowingRecord();
+    void recordOperationsLeaveOneEmptyRecord();
+    void typedAfterAddingGoesIntoTheNewRecord();
+    void deleteMovesOntoAFollowingRecord();
+
+    void changedElsewhereIsNotOverwrittenWithoutAsking_data();
+    void changedElsewhereIsNotOverwrittenWithoutAsking();
+    void deletedOrReplacedFileGetsEveryBox_data();
+    void deletedOrReplacedFileGetsEveryBox();
 
     void unusableFileKeepsTypedTexts_data();
     void unusableFileKeepsTypedTexts();
@@ -200,7 +207,6 @@ void TestRecordBinding::writeBackStoresOnlyChangedBoxes()
     {
         PlainConnection other;
         QCOMPARE(other.setField(Hours1, QStringLiteral("written elsewhere")), QString());
-        QCOMPARE(other.setField(TotalPoints, QStringLiteral("also elsewhere")), QString());
     }
     screen.box(Points1)->setText(QStringLiteral("3.25"));
     screen.box(TotalPoints)->setText(QStringLiteral("ours"));
@@ -295,7 +301,70 @@ void TestRecordBinding::nextScreenReadsWhatTheLastOneWrote()
 }
 
 // The main screen's "Clear All": delete, move next, add new, update.
+void TestRecordBinding::clearAllLeavesOneEmptyRecord_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<bool>("lockedAtOpen");
+
+    QTest::newRow("one record") << 1 << false;
+    QTest::newRow("two records") << 2 << false;
+    QTest::newRow("three records, after an open that failed") << 3 << true;
+}
+
+// "Clear All" empties every figure whatever the file held: afterwards the
+// table holds exactly one record with every field empty, also when the
+// screen could not read the file as it opened.
 void TestRecordBinding::clearAllLeavesOneEmptyRecord()
+{
+    QFETCH(int, records);
+    QFETCH(bool, lockedAtOpen);
+    makeStoreFile();
+    PlainConnection other;
+    QCOMPARE(other.setField(Points1, QStringLiteral("first record")), QString());
+    QCOMPARE(other.setField(Hours1, QStringLiteral("16")), QString());
+    for (int i = 1; i < records; ++i) {
+        QCOMPARE(other.exec(QStringLiteral("INSERT INTO \"GPA\" (quartergpa1, quarterhours11) VALUES (?, '99')"),
+                            {QStringLiteral("record %1").arg(i + 1)}),
+                 QString());
+    }
+    if (lockedAtOpen)
+        QCOMPARE(other.exec(QStringLiteral("BEGIN EXCLUSIVE")), QString());
+
+    Screen screen(mainFields());
+    QSignalSpy failures(&screen.binding, &RecordBinding::failed);
+    QCOMPARE(screen.binding.open(), !lockedAtOpen);
+    screen.box(Points1)->setText(QStringLiteral("typed before Clear All"));
+    if (lockedAtOpen)
+        QCOMPARE(other.exec(QStringLiteral("ROLLBACK")), QString());
+    failures.clear();
+
+    QVERIFY2(screen.binding.clearAll(), qPrintable(screen.binding.lastError()));
+    QCOMPARE(failures.size(), 0);
+    QCOMPARE(screen.binding.state(), State::OnRecord);
+    QCOMPARE(other.recordCount(), 1);
+    for (const QString &field : GradeRecord::fieldNames()) {
+        const QVariant value = other.field(field);
+        QVERIFY2(!value.isNull() && value.toString().isEmpty(), qPrintable(field));
+    }
+    for (QLineEdit *box : std::as_const(screen.boxes)) {
+        QCOMPARE(box->text(), QString());
+        QVERIFY(!screen.binding.isChanged(box));
+    }
+
+    // What is typed next goes into that record; the next screen shows it alone.
+    screen.box(TotalPoints)->setText(QStringLiteral("3.5"));
+    QVERIFY2(screen.binding.writeBack(), qPrintable(screen.binding.lastError()));
+    screen.binding.close();
+    QCOMPARE(other.recordCount(), 1);
+    Screen next(mainFields());
+    QVERIFY(next.binding.open());
+    QCOMPARE(next.text(TotalPoints), QStringLiteral("3.5"));
+    QCOMPARE(next.text(Points1), QString());
+    QCOMPARE(next.text(GradeRecord::termHoursField(GradeRecord::TotalsIndex)), QString());
+}
+
+// The cursor's own record operations: delete, move next, add new, update.
+void TestRecordBinding::recordOperationsLeaveOneEmptyRecord()
 {
     makeStoreFile();
     {
@@ -339,9 +408,9 @@ void TestRecordBinding::clearAllLeavesOneEmptyRecord()
     }
 }
 
-// After "Clear All" the new record is the current one: what is typed next
+// After the update the new record is the current one: what is typed next
 // reaches it at the next write-back, and nothing else is added.
-void TestRecordBinding::typedAfterClearAllGoesIntoTheNewRecord()
+void TestRecordBinding::typedAfterAddingGoesIntoTheNewRecord()
 {
     makeStoreFile();
     Screen screen(mainFields());
@@ -368,7 +437,7 @@ void TestRecordBinding::typedAfterClearAllGoesIntoTheNewRecord()
     QCOMPARE(term.text(Points1), QStringLiteral("3.5"));
 }
 
-void TestRecordBinding::clearAllMovesOntoAFollowingRecord()
+void TestRecordBinding::deleteMovesOntoAFollowingRecord()
 {
     makeStoreFile();
     {
@@ -393,6 +462,153 @@ void TestRecordBinding::clearAllMovesOntoAFollowingRecord()
     PlainConnection plain;
     QCOMPARE(plain.recordCount(), 2);
     QCOMPARE(plain.field(Points1).toString(), QStringLiteral("second record"));
+}
+
+void TestRecordBinding::changedElsewhereIsNotOverwrittenWithoutAsking_data()
+{
+    QTest::addColumn<QString>("answers");   // one letter per question: Mine, Theirs, Cancel
+    QTest::addColumn<bool>("asks");          // false: the binding has no one to ask
+    QTest::addColumn<bool>("changedWhileAsked");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("pointsInFile");
+    QTest::addColumn<QString>("pointsOnScreen");
+
+    QTest::newRow("store mine") << "M" << true << false << true << "5" << "5";
+    QTest::newRow("keep the file's") << "T" << true << false << true << "9" << "9";
+    QTest::newRow("cancel") << "C" << true << false << false << "9" << "5";
+    QTest::newRow("no one to ask") << "" << false << false << false << "9" << "5";
+    QTest::newRow("changed again while asked, asked again")
+        << "MM" << true << true << true << "5" << "5";
+}
+
+// The screen read 1 and 2; another program then stored 9 over the 1; the
+// user typed 5 and 6. The 6 is stored in any case but a cancel; the 9 is
+// overwritten only when the user says so.
+void TestRecordBinding::changedElsewhereIsNotOverwrittenWithoutAsking()
+{
+    QFETCH(QString, answers);
+    QFETCH(bool, asks);
+    QFETCH(bool, changedWhileAsked);
+    QFETCH(bool, stored);
+    QFETCH(QString, pointsInFile);
+    QFETCH(QString, pointsOnScreen);
+    makeStoreFile();
+    PlainConnection other;
+    QCOMPARE(other.setField(Points1, QStringLiteral("1")), QString());
+    QCOMPARE(other.setField(Hours1, QStringLiteral("2")), QString());
+    QCOMPARE(other.setField(Points5, QStringLiteral("same")), QString());
+
+    Screen screen(mainFields());
+    QVERIFY(screen.binding.open());
+    QStringList questions;
+    if (asks) {
+        screen.binding.setPrompts({[&](const QString &question) {
+                                       questions.append(question);
+                                       if (changedWhileAsked && questions.size() == 1)
+                                           other.setField(Points1, QStringLiteral("10"));
+                                       switch (answers.at(questions.size() - 1).toLatin1()) {
+                                       case 'M': return RecordBinding::Overwrite::Mine;
+                                       case 'T': return RecordBinding::Overwrite::Theirs;
+                                       default: return RecordBinding::Overwrite::Cancel;
+                                       }
+                                   },
+                                   {}});
+    }
+    QCOMPARE(other.setField(Points1, QStringLiteral("9")), QString());
+    QCOMPARE(other.setField(Points5, QStringLiteral("changed the same way")), QString());
+    screen.box(Points1)->setText(QStringLiteral("5"));
+    screen.box(Hours1)->setText(QStringLiteral("6"));
+    screen.box(Points5)->setText(QStringLiteral("changed the same way"));   // not a question
+
+    QSignalSpy failures(&screen.binding, &RecordBinding::failed);
+    QCOMPARE(screen.binding.writeBack(), stored);
+    QCOMPARE(questions.size(), answers.size());
+    if (asks) {
+        QCOMPARE(questions.first(),
+                 QStringLiteral("Another program changed these figures in %1 after this screen showed "
+                                "them:\n\nThe points of term 1: \u201C9\u201D in the file, \u201C5\u201D on "
+                                "this screen.\n\nStore the figures on this screen in their place?")
+                     .arg(DataHome::file()));
+    }
+    if (changedWhileAsked)
+        QVERIFY2(questions.last().contains(QStringLiteral("\u201C10\u201D in the file")), qPrintable(questions.last()));
+    QCOMPARE(screen.binding.wasCancelled(), answers == QLatin1String("C"));
+    QCOMPARE(failures.size(), asks ? 0 : 1);
+    if (!asks) {
+        QCOMPARE(screen.binding.lastError(),
+                 QStringLiteral("Velmora could not save your figures to %1: another program changed the "
+                                "points of term 1 in the file since this screen read it, and Velmora does "
+                                "not overwrite such a change without asking.\nYour figures are still on "
+                                "the screen; the file keeps what it held before.")
+                     .arg(DataHome::file()));
+    }
+
+    QCOMPARE(other.field(Points1).toString(), pointsInFile);
+    QCOMPARE(other.field(Hours1).toString(), stored ? QStringLiteral("6") : QStringLiteral("2"));
+    QCOMPARE(screen.text(Points1), pointsOnScreen);
+    QCOMPARE(screen.text(Hours1), QStringLiteral("6"));
+    QCOMPARE(screen.binding.isChanged(screen.box(Points1)), !stored);
+    QCOMPARE(screen.binding.isChanged(screen.box(Hours1)), !stored);
+}
+
+void TestRecordBinding::deletedOrReplacedFileGetsEveryBox_data()
+{
+    QTest::addColumn<bool>("replaced");
+
+    QTest::newRow("deleted") << false;
+    QTest::newRow("replaced by another figures file") << true;
+}
+
+// The file the screen read goes away while the screen is open: at the
+// write-back every bound box, changed or not, goes into the file now at the
+// path (made afresh when there is none), and the user is told so, once.
+void TestRecordBinding::deletedOrReplacedFileGetsEveryBox()
+{
+    QFETCH(bool, replaced);
+    makeStoreFile();
+    {
+        PlainConnection plain;
+        QCOMPARE(plain.setField(Points1, QStringLiteral("1")), QString());
+        QCOMPARE(plain.setField(TotalPoints, QStringLiteral("3")), QString());
+    }
+    const QString otherFile = m_home->path() + QStringLiteral("/other.sqlite");
+    QVERIFY(QFile::copy(DataHome::file(), otherFile));
+    {
+        PlainConnection plain(otherFile);
+        QCOMPARE(plain.setField(Points1, QStringLiteral("other")), QString());
+        QCOMPARE(plain.setField(TotalPoints, QStringLiteral("other")), QString());
+        QCOMPARE(plain.setField(Points5, QStringLiteral("only in the other file")), QString());
+    }
+
+    Screen screen({Points1, Hours1, TotalPoints});
+    QVERIFY(screen.binding.open());
+    QStringList notes;
+    screen.binding.setPrompts({{}, [&](const QString &note) { notes.append(note); }});
+    screen.box(Hours1)->setText(QStringLiteral("typed"));
+    if (replaced)
+        QCOMPARE(::rename(QFile::encodeName(otherFile).constData(), QFile::encodeName(DataHome::file()).constData()),
+                 0);
+    else
+        QVERIFY(QFile::remove(DataHome::file()));
+
+    QVERIFY2(screen.binding.writeBack(), qPrintable(screen.binding.lastError()));
+    QCOMPARE(notes,
+             QStringList{QStringLiteral("%1 was deleted or replaced while this screen was open.\nVelmora "
+                                        "has stored every figure shown on this screen in the file that is "
+                                        "there now.").arg(DataHome::file())});
+    PlainConnection plain;
+    QCOMPARE(plain.recordCount(), 1);
+    QCOMPARE(plain.field(Points1).toString(), QStringLiteral("1"));
+    QCOMPARE(plain.field(Hours1).toString(), QStringLiteral("typed"));
+    QCOMPARE(plain.field(TotalPoints).toString(), QStringLiteral("3"));
+    QCOMPARE(plain.field(Points5).toString(), replaced ? QStringLiteral("only in the other file") : QString());
+    QCOMPARE(fileMode(DataHome::file()), mode_t(0600));
+
+    // From now on the file there is the one the screen shows.
+    screen.box(Points1)->setText(QStringLiteral("2"));
+    QVERIFY(screen.binding.writeBack());
+    QCOMPARE(notes.size(), 1);
+    QCOMPARE(plain.field(Points1).toString(), QStringLiteral("2"));
 }
 
 void TestRecordBinding::unusableFileKeepsTypedTexts_data()

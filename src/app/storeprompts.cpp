@@ -1,0 +1,56 @@
+#include "storeprompts.h"
+
+#include "messages.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace velmora {
+
+namespace {
+
+RecordBinding::Overwrite askOverwrite(QWidget *owner, const QString &question)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Velmora"), question,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, owner);
+    box.setObjectName(QStringLiteral("overwriteQuestion"));
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Store Mine"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Keep the File's"));
+    box.setInformativeText(QStringLiteral(
+        "Store Mine replaces them with the figures on this screen; Keep the File's shows the "
+        "file's figures in their boxes and stores your other changes; Cancel stores nothing and "
+        "stays on this screen."));
+    showAsPlainText(box);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return RecordBinding::Overwrite::Mine;
+    case QMessageBox::No:
+        return RecordBinding::Overwrite::Theirs;
+    default:
+        return RecordBinding::Overwrite::Cancel;
+    }
+}
+
+void tell(QWidget *owner, const QString &note)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Velmora"), note, QMessageBox::Ok, owner);
+    box.setObjectName(QStringLiteral("storeNote"));
+    showAsPlainText(box);
+    box.exec();
+}
+
+} // namespace
+
+RecordBinding::Prompts storePrompts(QWidget *owner)
+{
+    const QPointer<QWidget> guarded(owner);
+    return {
+        [guarded](const QString &question) { return askOverwrite(guarded, question); },
+        [guarded](const QString &note) { tell(guarded, note); },
+    };
+}
+
+} // namespace velmora

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "store/recordbinding.h"
+
+class QWidget;
+
+namespace velmora {
+
+// What a screen's binding asks and tells the user at write-back, as modal
+// message boxes over `owner`, every text plain:
+// - a figure another program changed since the screen read it: "Store
+//   Mine", "Keep the File's" or "Cancel" (the default and the Escape key);
+// - the file was deleted or replaced, and every figure on the screen was
+//   stored in the file there now.
+RecordBinding::Prompts storePrompts(QWidget *owner);
+
+} // namespace velmora

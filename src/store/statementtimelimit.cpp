@@ -1,0 +1,67 @@
+#include "store/statementtimelimit.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+namespace velmora {
+
+namespace {
+
+// How many virtual machine instructions SQLite runs between two looks at
+// the clock: about a few microseconds of work.
+constexpr int InstructionsPerCheck = 1000;
+
+sqlite3 *handleOf(const QSqlDatabase &db)
+{
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+} // namespace
+
+StatementTimeLimit::~StatementTimeLimit()
+{
+    detach();
+}
+
+void StatementTimeLimit::attach(const QSqlDatabase &db, int milliseconds)
+{
+    detach();
+    m_limit = milliseconds;
+    m_handle = handleOf(db);
+    restart();
+    if (m_handle)
+        sqlite3_progress_handler(m_handle, InstructionsPerCheck, &StatementTimeLimit::onProgress, this);
+}
+
+void StatementTimeLimit::detach()
+{
+    if (m_handle)
+        sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
+    m_handle = nullptr;
+}
+
+void StatementTimeLimit::restart()
+{
+    m_expired = false;
+    m_clock.start();
+}
+
+// A non-zero answer makes SQLite stop the statement.
+int StatementTimeLimit::onProgress(void *self)
+{
+    auto *limit = static_cast<StatementTimeLimit *>(self);
+    if (limit->m_clock.elapsed() <= limit->m_limit)
+        return 0;
+    limit->m_expired = true;
+    return 1;
+}
+
+} // namespace velmora
