@@ -218,6 +218,8 @@ HelpFinderWindow::~HelpFinderWindow()
 QWidget *HelpFinderWindow::createButtonBar()
 {
     auto *bar = new QWidget;
+    bar->setObjectName(QStringLiteral("helpButtons"));
+    bar->setAccessibleName(QStringLiteral("Pages seen"));
     m_back = historyButton("helpBack", QStringLiteral("Back"), QStyle::SP_ArrowBack, QKeySequence::Back,
                            QStringLiteral("Shows the page you saw before this one"), bar);
     m_forward = historyButton("helpForward", QStringLiteral("Forward"), QStyle::SP_ArrowForward,
@@ -247,6 +249,8 @@ void HelpFinderWindow::createTabs()
     connect(m_tabs, &QTabWidget::currentChanged, this, &HelpFinderWindow::tabChosen);
 
     auto *splitter = new QSplitter(Qt::Horizontal);
+    splitter->setObjectName(QStringLiteral("helpSplitter"));
+    splitter->setAccessibleName(QStringLiteral("Topics and page"));
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(m_tabs);
     splitter->addWidget(m_browser);
@@ -278,6 +282,8 @@ QWidget *HelpFinderWindow::createContentsTab()
 QWidget *HelpFinderWindow::createIndexTab()
 {
     auto *tab = new QWidget;
+    tab->setObjectName(QStringLiteral("helpIndexTab"));
+    tab->setAccessibleName(QStringLiteral("Index"));
     m_indexFilter = new QLineEdit;
     m_indexFilter->setObjectName(QStringLiteral("helpIndexFilter"));
     m_indexFilter->setAccessibleName(QStringLiteral("Word to look up"));
@@ -324,6 +330,8 @@ QWidget *HelpFinderWindow::createSearchTab()
     connect(engine, &QHelpSearchEngine::searchingFinished, this, &HelpFinderWindow::showSearchResults);
 
     auto *tab = new QWidget;
+    tab->setObjectName(QStringLiteral("helpSearchTab"));
+    tab->setAccessibleName(QStringLiteral("Search"));
     m_searchWords = new QLineEdit;
     m_searchWords->setObjectName(QStringLiteral("helpSearchWords"));
     m_searchWords->setAccessibleName(QStringLiteral("Words to search for"));

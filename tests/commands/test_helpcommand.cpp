@@ -620,10 +620,12 @@ void HelpCommandTest::everyPartOfTheFinderHasAName()
     MainScreenFixture screen;
     HelpFinderWindow *finder = openFinder(screen);
     QVERIFY(finder);
-    // Every part a screen reader can land on says what it is.
+    // Every part a screen reader can land on, and every part the finder
+    // groups others in, says what it is. (A label's name is its text.)
     QList<QWidget *> parts{finder};
     for (QWidget *w : finder->findChildren<QWidget *>()) {
-        if (w->focusPolicy() != Qt::NoFocus)
+        if (w->focusPolicy() != Qt::NoFocus
+            || (w->objectName().startsWith(QLatin1String("help")) && !qobject_cast<QLabel *>(w)))
             parts << w;
     }
     QVERIFY(parts.size() > 8);
