@@ -289,11 +289,12 @@ QWidget *HelpFinderWindow::createIndexTab()
     m_indexFilter->setAccessibleName(QStringLiteral("Word to look up"));
     m_indexFilter->installEventFilter(this);
 
-    auto *entries = new IndexEntries(this);
+    m_index = new QListView;
+    // The list and its entries go before the engine's keywords they show.
+    auto *entries = new IndexEntries(m_index);
     entries->setSourceModel(m_engine->indexModel());
     entries->sort(0);
     m_indexEntries = entries;
-    m_index = new QListView;
     m_index->setObjectName(QStringLiteral("helpIndex"));
     m_index->setAccessibleName(QStringLiteral("Index"));
     m_index->setEditTriggers(QAbstractItemView::NoEditTriggers);
