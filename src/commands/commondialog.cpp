@@ -72,7 +72,7 @@ void CommonDialog::ShowHelp()
         return;
     }
     QString problem;
-    if (!HelpFinderWindow::open(m_helpFolders, &problem))
+    if (!HelpFinderWindow::open(m_helpFolders, &problem, owner()))
         showProblem(owner(), title, problem);
 }
 

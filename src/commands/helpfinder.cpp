@@ -1,27 +1,36 @@
 #include "helpfinder.h"
 
 #include "helpbook.h"
+#include "helpwords.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
-#include <QHelpIndexWidget>
-#include <QHelpLink>
+#include <QHelpIndexModel>
 #include <QHelpSearchEngine>
-#include <QHelpSearchQueryWidget>
-#include <QHelpSearchResultWidget>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
+#include <QSortFilterProxyModel>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace velmora {
 
@@ -48,6 +57,9 @@ namespace {
 
 QPointer<HelpFinderWindow> theFinder;
 
+// A search result or a topic to choose carries the page it leads to.
+constexpr int PageRole = Qt::UserRole;
+
 // The book's first page, from its namespace and its one virtual folder.
 QUrl homePage(const QString &book)
 {
@@ -58,6 +70,64 @@ QUrl homePage(const QString &book)
     return url;
 }
 
+QUrl withoutFragment(const QUrl &url)
+{
+    return url.adjusted(QUrl::RemoveFragment);
+}
+
+// The index's keywords that hold the letters the student typed (see
+// HelpWords::indexLists), in alphabetical order.
+class IndexEntries : public QSortFilterProxyModel
+{
+public:
+    explicit IndexEntries(QObject *parent) : QSortFilterProxyModel(parent)
+    {
+        setSortCaseSensitivity(Qt::CaseInsensitive);
+    }
+
+    void setTyped(const QString &typed)
+    {
+        m_typed = typed;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
+    {
+        return HelpWords::indexLists(sourceModel()->index(row, 0, parent).data().toString(), m_typed);
+    }
+
+private:
+    QString m_typed;
+};
+
+// The pages of the contents, from the top down.
+void collectPages(const QHelpContentModel *contents, const QModelIndex &parent, QList<QUrl> &pages)
+{
+    for (int row = 0; row < contents->rowCount(parent); ++row) {
+        const QModelIndex index = contents->index(row, 0, parent);
+        if (const QHelpContentItem *item = contents->contentItemAt(index))
+            pages << withoutFragment(item->url());
+        collectPages(contents, index, pages);
+    }
+}
+
+QToolButton *historyButton(const char *name, const QString &text, QStyle::StandardPixmap icon,
+                           QKeySequence::StandardKey key, const QString &description, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setText(text);
+    button->setIcon(parent->style()->standardIcon(icon));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setShortcut(key);
+    button->setToolTip(QStringLiteral("%1 (%2)").arg(text, button->shortcut().toString(QKeySequence::NativeText)));
+    button->setAccessibleName(text);
+    button->setAccessibleDescription(description);
+    button->setEnabled(false);
+    return button;
+}
+
 } // namespace
 
 HelpFinderWindow *HelpFinderWindow::instance()
@@ -65,7 +135,7 @@ HelpFinderWindow *HelpFinderWindow::instance()
     return theFinder.data();
 }
 
-bool HelpFinderWindow::open(const QStringList &folders, QString *problem)
+bool HelpFinderWindow::open(const QStringList &folders, QString *problem, QWidget *beside)
 {
     if (!theFinder) {
         const QString book = HelpBook::locate(folders);
@@ -81,6 +151,8 @@ bool HelpFinderWindow::open(const QStringList &folders, QString *problem)
         if (!theFinder)
             return false;
     }
+    if (!theFinder->isVisible())
+        theFinder->placeBeside(beside);
     theFinder->showNormal();
     theFinder->raise();
     theFinder->activateWindow();
@@ -115,18 +187,19 @@ HelpFinderWindow::HelpFinderWindow(std::unique_ptr<QTemporaryDir> collectionDir,
 {
     setObjectName(QStringLiteral("helpFinder"));
     setWindowTitle(QStringLiteral("Help Topics: Velmora Help"));
+    setAccessibleName(windowTitle());
     // A window beside the screens: it never decides when the program ends.
     setAttribute(Qt::WA_QuitOnClose, false);
     m_engine->setParent(this);
+    m_browser = new HelpBrowser(m_engine, this);
+    m_browser->setObjectName(QStringLiteral("helpPage"));
+    m_browser->setAccessibleName(QStringLiteral("Help page"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(createButtonBar());
     createTabs();
-    resize(780, 520);
-    // Where no window manager places it, the finder opens in the middle of
-    // the screen rather than over the main screen's menu bar.
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    resize(WantedSize);
 
     // The finder goes when the program ends.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { delete this; });
@@ -142,61 +215,99 @@ HelpFinderWindow::~HelpFinderWindow()
     delete m_engine;
 }
 
+QWidget *HelpFinderWindow::createButtonBar()
+{
+    auto *bar = new QWidget;
+    bar->setObjectName(QStringLiteral("helpButtons"));
+    bar->setAccessibleName(QStringLiteral("Pages seen"));
+    m_back = historyButton("helpBack", QStringLiteral("Back"), QStyle::SP_ArrowBack, QKeySequence::Back,
+                           QStringLiteral("Shows the page you saw before this one"), bar);
+    m_forward = historyButton("helpForward", QStringLiteral("Forward"), QStyle::SP_ArrowForward,
+                              QKeySequence::Forward, QStringLiteral("Shows the page you went back from"), bar);
+    connect(m_back, &QToolButton::clicked, m_browser, &QTextBrowser::backward);
+    connect(m_forward, &QToolButton::clicked, m_browser, &QTextBrowser::forward);
+    connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QWidget::setEnabled);
+    connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QWidget::setEnabled);
+
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_back);
+    layout->addWidget(m_forward);
+    layout->addStretch(1);
+    return bar;
+}
+
 void HelpFinderWindow::createTabs()
 {
     m_tabs = new QTabWidget;
     m_tabs->setObjectName(QStringLiteral("helpTabs"));
+    m_tabs->setAccessibleName(QStringLiteral("Ways to find a topic"));
+    m_tabs->tabBar()->setAccessibleName(m_tabs->accessibleName());
     m_tabs->addTab(createContentsTab(), QStringLiteral("Contents"));
     m_tabs->addTab(createIndexTab(), QStringLiteral("Index"));
     m_tabs->addTab(createSearchTab(), QStringLiteral("Search"));
-
-    m_browser = new HelpBrowser(m_engine, this);
-    m_browser->setObjectName(QStringLiteral("helpPage"));
+    connect(m_tabs, &QTabWidget::currentChanged, this, &HelpFinderWindow::tabChosen);
 
     auto *splitter = new QSplitter(Qt::Horizontal);
+    splitter->setObjectName(QStringLiteral("helpSplitter"));
+    splitter->setAccessibleName(QStringLiteral("Topics and page"));
+    splitter->setChildrenCollapsible(false);
     splitter->addWidget(m_tabs);
     splitter->addWidget(m_browser);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({260, 520});
+    static_cast<QVBoxLayout *>(layout())->addWidget(splitter, 1);
 
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(splitter);
+    connect(m_browser, &QTextBrowser::sourceChanged, this, &HelpFinderWindow::markInContents);
 }
 
 QWidget *HelpFinderWindow::createContentsTab()
 {
-    QHelpContentWidget *contents = m_engine->contentWidget();
-    contents->setObjectName(QStringLiteral("helpContents"));
-    connect(contents, &QHelpContentWidget::linkActivated, this, &HelpFinderWindow::showPage);
+    m_contents = m_engine->contentWidget();
+    m_contents->setObjectName(QStringLiteral("helpContents"));
+    m_contents->setAccessibleName(QStringLiteral("Contents"));
+    connect(m_contents, &QHelpContentWidget::linkActivated, this, &HelpFinderWindow::showPage);
     // One click on a topic shows it, as activating it does.
-    connect(contents, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+    connect(m_contents, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         if (const QHelpContentItem *item = m_engine->contentModel()->contentItemAt(index))
             showPage(item->url());
     });
-    connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, contents,
-            [contents] { contents->expandToDepth(0); });
-    return contents;
+    connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, this, [this] {
+        m_contents->expandToDepth(0);
+        markInContents(currentPage());
+    });
+    return m_contents;
 }
 
 QWidget *HelpFinderWindow::createIndexTab()
 {
     auto *tab = new QWidget;
+    tab->setObjectName(QStringLiteral("helpIndexTab"));
+    tab->setAccessibleName(QStringLiteral("Index"));
     m_indexFilter = new QLineEdit;
     m_indexFilter->setObjectName(QStringLiteral("helpIndexFilter"));
-    QHelpIndexWidget *index = m_engine->indexWidget();
-    index->setObjectName(QStringLiteral("helpIndex"));
+    m_indexFilter->setAccessibleName(QStringLiteral("Word to look up"));
+    m_indexFilter->installEventFilter(this);
 
-    connect(m_indexFilter, &QLineEdit::textChanged, index,
-            [index](const QString &text) { index->filterIndices(text); });
-    connect(m_indexFilter, &QLineEdit::returnPressed, index, &QHelpIndexWidget::activateCurrentItem);
-    connect(index, &QAbstractItemView::clicked, index, &QHelpIndexWidget::activateCurrentItem);
-    connect(index, &QHelpIndexWidget::documentActivated, this,
-            [this](const QHelpLink &document) { showPage(document.url); });
-    connect(index, &QHelpIndexWidget::documentsActivated, this, [this](const QList<QHelpLink> &documents) {
-        if (!documents.isEmpty())
-            showPage(documents.first().url);
-    });
+    m_index = new QListView;
+    // The list and its entries go before the engine's keywords they show.
+    auto *entries = new IndexEntries(m_index);
+    entries->setSourceModel(m_engine->indexModel());
+    entries->sort(0);
+    m_indexEntries = entries;
+    m_index->setObjectName(QStringLiteral("helpIndex"));
+    m_index->setAccessibleName(QStringLiteral("Index"));
+    m_index->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_index->setUniformItemSizes(true);
+    m_index->setModel(m_indexEntries);
+
+    connect(m_indexFilter, &QLineEdit::textChanged, this, &HelpFinderWindow::filterIndex);
+    connect(m_indexFilter, &QLineEdit::returnPressed, this, [this] { showIndexEntry(m_index->currentIndex()); });
+    connect(m_index, &QAbstractItemView::activated, this, &HelpFinderWindow::showIndexEntry);
+    connect(m_index, &QAbstractItemView::clicked, this, &HelpFinderWindow::showIndexEntry);
+    // The keywords arrive once the engine has read them.
+    connect(m_indexEntries, &QAbstractItemModel::modelReset, this,
+            [this] { filterIndex(m_indexFilter->text()); });
 
     auto *layout = new QVBoxLayout(tab);
     auto *prompt = new QLabel(QStringLiteral("&Type the first letters of the word you are looking for:"));
@@ -204,27 +315,106 @@ QWidget *HelpFinderWindow::createIndexTab()
     prompt->setBuddy(m_indexFilter);
     layout->addWidget(prompt);
     layout->addWidget(m_indexFilter);
-    layout->addWidget(index);
+    layout->addWidget(m_index);
     return tab;
 }
 
 QWidget *HelpFinderWindow::createSearchTab()
 {
-    QHelpSearchEngine *search = m_engine->searchEngine();
+    QHelpSearchEngine *engine = m_engine->searchEngine();
+    connect(engine, &QHelpSearchEngine::indexingStarted, this, [this] { m_searchReady = false; });
+    connect(engine, &QHelpSearchEngine::indexingFinished, this, [this] {
+        m_searchReady = true;
+        if (!m_pendingSearch.isEmpty())
+            search();
+    });
+    connect(engine, &QHelpSearchEngine::searchingFinished, this, &HelpFinderWindow::showSearchResults);
+
     auto *tab = new QWidget;
-    QHelpSearchQueryWidget *query = search->queryWidget();
-    query->setObjectName(QStringLiteral("helpSearchQuery"));
-    QHelpSearchResultWidget *results = search->resultWidget();
-    results->setObjectName(QStringLiteral("helpSearchResults"));
+    tab->setObjectName(QStringLiteral("helpSearchTab"));
+    tab->setAccessibleName(QStringLiteral("Search"));
+    m_searchWords = new QLineEdit;
+    m_searchWords->setObjectName(QStringLiteral("helpSearchWords"));
+    m_searchWords->setAccessibleName(QStringLiteral("Words to search for"));
+    auto *prompt = new QLabel(QStringLiteral("Type the &words you are looking for:"));
+    prompt->setWordWrap(true);
+    prompt->setBuddy(m_searchWords);
+    auto *start = new QPushButton(QStringLiteral("&Search"));
+    start->setObjectName(QStringLiteral("helpSearchButton"));
+    start->setAccessibleName(QStringLiteral("Search"));
 
-    connect(query, &QHelpSearchQueryWidget::search, search,
-            [search, query] { search->search(query->searchInput()); });
-    connect(results, &QHelpSearchResultWidget::requestShowLink, this, &HelpFinderWindow::showPage);
+    m_searchResults = new QListWidget;
+    m_searchResults->setObjectName(QStringLiteral("helpSearchResults"));
+    m_searchResults->setAccessibleName(QStringLiteral("Topics found"));
+    m_searchResults->setWordWrap(true);
+    m_searchResults->setTextElideMode(Qt::ElideNone);
+    m_searchResults->setSpacing(2);
+    m_searchStatus = new QLabel;
+    m_searchStatus->setObjectName(QStringLiteral("helpSearchStatus"));
+    m_searchStatus->setTextFormat(Qt::PlainText);
+    m_searchStatus->setWordWrap(true);
 
+    connect(m_searchWords, &QLineEdit::returnPressed, this, [this] {
+        m_pendingSearch = m_searchWords->text();
+        search();
+    });
+    connect(start, &QPushButton::clicked, this, [this] {
+        m_pendingSearch = m_searchWords->text();
+        search();
+    });
+    const auto showResult = [this](QListWidgetItem *item) {
+        if (item)
+            showPage(item->data(PageRole).toUrl());
+    };
+    connect(m_searchResults, &QListWidget::itemActivated, this, showResult);
+    connect(m_searchResults, &QListWidget::itemClicked, this, showResult);
+
+    auto *row = new QHBoxLayout;
+    row->addWidget(m_searchWords, 1);
+    row->addWidget(start);
     auto *layout = new QVBoxLayout(tab);
-    layout->addWidget(query);
-    layout->addWidget(results, 1);
+    layout->addWidget(prompt);
+    layout->addLayout(row);
+    layout->addWidget(m_searchStatus);
+    layout->addWidget(m_searchResults, 1);
     return tab;
+}
+
+void HelpFinderWindow::placeBeside(const QWidget *window)
+{
+    const QScreen *screen = window ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    if (!window || !window->isVisible()) {
+        // Nothing to keep clear of: the middle of the display.
+        QRect frame(QPoint(), size());
+        frame.moveCenter(available.center());
+        move(frame.topLeft());
+        return;
+    }
+    // The finder's own frame is not known before it is shown; it is taken
+    // to be as wide as the other window's.
+    const QRect avoid = window->frameGeometry();
+    const QSize frame = avoid.size() - window->size();
+    const QRect place = HelpWords::placeBeside(avoid, WantedSize + frame, LeastSize + frame, available);
+    resize(place.size() - frame);
+    move(place.topLeft());
+}
+
+void HelpFinderWindow::tabChosen(int index)
+{
+    // The cursor goes where the chosen tab is typed in or read.
+    const QWidget *tab = m_tabs->widget(index);
+    if (tab && tab->isAncestorOf(m_indexFilter)) {
+        m_indexFilter->setFocus(Qt::TabFocusReason);
+        m_indexFilter->selectAll();
+    } else if (tab && tab->isAncestorOf(m_searchWords)) {
+        m_searchWords->setFocus(Qt::TabFocusReason);
+        m_searchWords->selectAll();
+    } else if (tab == m_contents) {
+        m_contents->setFocus(Qt::TabFocusReason);
+    }
 }
 
 QUrl HelpFinderWindow::currentPage() const
@@ -235,6 +425,153 @@ QUrl HelpFinderWindow::currentPage() const
 void HelpFinderWindow::showPage(const QUrl &url)
 {
     m_browser->setSource(url);
+}
+
+void HelpFinderWindow::markInContents(const QUrl &page)
+{
+    const QModelIndex topic = m_contents->indexOf(withoutFragment(page));
+    if (!topic.isValid())
+        return;
+    m_contents->setCurrentIndex(topic);
+    m_contents->scrollTo(topic);
+}
+
+void HelpFinderWindow::filterIndex(const QString &typed)
+{
+    static_cast<IndexEntries *>(m_indexEntries)->setTyped(typed);
+    // The first keyword that begins with the letters, else the first listed.
+    const QString start = HelpWords::indexForm(typed);
+    QModelIndex current = m_indexEntries->index(0, 0);
+    for (int row = 0; row < m_indexEntries->rowCount(); ++row) {
+        const QModelIndex entry = m_indexEntries->index(row, 0);
+        if (HelpWords::indexForm(entry.data().toString()).startsWith(start)) {
+            current = entry;
+            break;
+        }
+    }
+    m_index->setCurrentIndex(current);
+    if (current.isValid())
+        m_index->scrollTo(current, QAbstractItemView::PositionAtTop);
+}
+
+QList<QHelpLink> HelpFinderWindow::topicsOf(const QString &keyword) const
+{
+    QList<QUrl> order;
+    collectPages(m_engine->contentModel(), QModelIndex(), order);
+    QList<QHelpLink> topics = m_engine->documentsForKeyword(keyword);
+    const auto place = [&order](const QHelpLink &topic) {
+        const qsizetype at = order.indexOf(withoutFragment(topic.url));
+        return at < 0 ? order.size() : at;
+    };
+    std::stable_sort(topics.begin(), topics.end(),
+                     [&place](const QHelpLink &a, const QHelpLink &b) { return place(a) < place(b); });
+    return topics;
+}
+
+void HelpFinderWindow::showIndexEntry(const QModelIndex &entry)
+{
+    if (!entry.isValid())
+        return;
+    const QString keyword = entry.data().toString();
+    const QList<QHelpLink> topics = topicsOf(keyword);
+    if (topics.size() == 1)
+        showPage(topics.first().url);
+    else if (topics.size() > 1)
+        chooseTopic(keyword, topics);
+}
+
+void HelpFinderWindow::chooseTopic(const QString &keyword, const QList<QHelpLink> &topics)
+{
+    auto *chooser = new QDialog(this);
+    chooser->setObjectName(QStringLiteral("helpTopicChooser"));
+    chooser->setWindowTitle(QStringLiteral("Topics Found: %1").arg(keyword));
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+
+    auto *list = new QListWidget(chooser);
+    list->setObjectName(QStringLiteral("helpTopicList"));
+    list->setAccessibleName(QStringLiteral("Topics"));
+    for (const QHelpLink &topic : topics) {
+        auto *item = new QListWidgetItem(topic.title, list);
+        item->setData(PageRole, topic.url);
+    }
+    list->setCurrentRow(0);
+    auto *prompt = new QLabel(QStringLiteral("&Choose the topic to display:"), chooser);
+    prompt->setBuddy(list);
+    auto *buttons = new QDialogButtonBox(chooser);
+    buttons->addButton(QStringLiteral("&Display"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(QDialogButtonBox::Cancel);
+
+    connect(buttons, &QDialogButtonBox::accepted, chooser, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, chooser, &QDialog::reject);
+    connect(list, &QListWidget::itemActivated, chooser, &QDialog::accept);
+    connect(chooser, &QDialog::accepted, this, [this, list] {
+        if (const QListWidgetItem *item = list->currentItem())
+            showPage(item->data(PageRole).toUrl());
+    });
+
+    auto *layout = new QVBoxLayout(chooser);
+    layout->addWidget(prompt);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    chooser->setWindowModality(Qt::WindowModal);
+    chooser->open();
+}
+
+void HelpFinderWindow::search()
+{
+    const QString words = HelpWords::searchWords(m_pendingSearch);
+    m_searchResults->clear();
+    if (words.isEmpty()) {
+        m_pendingSearch.clear();
+        m_searchStatus->setText(QStringLiteral("Type the words you are looking for."));
+        return;
+    }
+    if (!m_searchReady) {
+        m_searchStatus->setText(QStringLiteral("Getting the search ready..."));
+        return;
+    }
+    m_pendingSearch.clear();
+    m_searchStatus->setText(QStringLiteral("Searching..."));
+    m_engine->searchEngine()->search(words);
+}
+
+void HelpFinderWindow::showSearchResults()
+{
+    QHelpSearchEngine *engine = m_engine->searchEngine();
+    const QList<QHelpSearchResult> results = engine->searchResults(0, engine->searchResultCount());
+    m_searchResults->clear();
+    for (const QHelpSearchResult &result : results) {
+        const QString snippet = HelpWords::plainSnippet(result.snippet(), result.title());
+        auto *item = new QListWidgetItem(snippet.isEmpty() ? result.title() : result.title() + u'\n' + snippet,
+                                         m_searchResults);
+        item->setData(PageRole, result.url());
+        item->setToolTip(snippet);
+    }
+    if (results.isEmpty()) {
+        m_searchStatus->setText(QStringLiteral("No topic holds all of these words."));
+    } else {
+        m_searchStatus->setText(results.size() == 1 ? QStringLiteral("1 topic found:")
+                                                    : QStringLiteral("%1 topics found:").arg(results.size()));
+        m_searchResults->setCurrentRow(0);
+    }
+}
+
+bool HelpFinderWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Up and down in the Index's type-in box move through the list below it.
+    if (watched == m_indexFilter && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            QCoreApplication::sendEvent(m_index, event);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace velmora

@@ -7,7 +7,9 @@
 #include <functional>
 #include <memory>
 
+class QPainter;
 class QPrinter;
+class QRectF;
 
 namespace velmora {
 
@@ -19,10 +21,16 @@ namespace velmora {
 // printer's own count is set back to 1, so that n jobs give n copies and
 // not n x n.
 //
-// Printing to a file: each copy is its own file, so that the copies do not
-// overwrite one another. The first copy goes to the file chosen in the
-// dialog, copy k (k >= 2) to the same name with "-k" before the suffix:
-// "gpa.pdf", "gpa-2.pdf", "gpa-3.pdf", ...
+// Each copy holds the window drawn onto the page through the printer's
+// painter, at the printer's resolution, as large as the page's margins allow
+// and centred.
+//
+// Printing to a file: each copy is its own file, and no file is replaced
+// without a word. The first copy goes to the file chosen in the dialog (the
+// dialog asks before that one is replaced); every further copy to the same
+// name with a number before the suffix, the next number after the previous
+// copy's that no file has yet: "gpa.pdf", "gpa-2.pdf", "gpa-3.pdf"; printed
+// again, "gpa.pdf", "gpa-4.pdf", "gpa-5.pdf".
 class PrinterBackend : public PrintBackend
 {
 public:
@@ -40,14 +48,25 @@ public:
 
     QPrinter &printer() const { return *m_printer; }
 
-    // The file that copy `copy` (1, 2, ...) of a print to `chosenFile` goes to.
-    static QString fileForCopy(const QString &chosenFile, int copy);
+    // `chosenFile` with number `number` (2, 3, ...) before its suffix;
+    // number 1 is the chosen file itself.
+    static QString fileForCopy(const QString &chosenFile, int number);
+
+    // The number of the file that copy `copy` (1, 2, ...) goes to, when the
+    // copy before it went to number `previous`: 1 for the first copy, else
+    // the next number after `previous` whose file does not exist.
+    static int nextFreeNumber(const QString &chosenFile, int copy, int previous);
+
+    // Draws `window` onto `painter` within `area` (the painter's
+    // coordinates): scaled to fit, never distorted, centred.
+    static void drawWindow(QPainter &painter, QWidget *window, const QRectF &area);
 
 private:
     std::unique_ptr<QPrinter> m_printer;
     DialogRunner m_runDialog;
     QString m_chosenFile;  // the output file chosen in the dialog, or none
     int m_copy = 0;        // print operations since the dialog was confirmed
+    int m_fileNumber = 0;  // the number of the file the last copy went to
 };
 
 } // namespace velmora

@@ -1,6 +1,6 @@
 // "Search Help for..." on the main screen: the members it sets, the help
-// finder it opens beside the main screen, and what the user is told when the
-// help cannot be shown.
+// finder it opens beside the main screen, how a student finds a topic in it,
+// and what the user is told when the help cannot be shown.
 
 #include "commands/commondialog.h"
 #include "commands/helpbook.h"
@@ -8,6 +8,9 @@
 #include "guifixture.h"
 #include "mainscreenfixture.h"
 
+#include <QAccessible>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QHelpContentWidget>
@@ -15,10 +18,19 @@
 #include <QHelpIndexWidget>
 #include <QHelpSearchEngine>
 #include <QHelpSearchQueryWidget>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTextCursor>
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -61,6 +73,81 @@ QString pageText(const HelpFinderWindow *finder)
     return finder->findChild<QTextBrowser *>(QStringLiteral("helpPage"))->toPlainText();
 }
 
+template <typename T>
+T *part(const HelpFinderWindow *finder, const char *name)
+{
+    T *found = finder->findChild<T *>(QLatin1String(name));
+    if (!found)
+        qWarning("the finder has no %s", name);
+    return found;
+}
+
+QStringList fileNames(const QList<QUrl> &pages)
+{
+    QStringList names;
+    for (const QUrl &page : pages) {
+        if (!names.contains(page.fileName()))
+            names << page.fileName();
+    }
+    names.sort();
+    return names;
+}
+
+// The finder opened from the main screen, with its index read.
+HelpFinderWindow *openFinder(MainScreenFixture &screen)
+{
+    screen.trigger("mnusearch");
+    HelpFinderWindow *finder = HelpFinderWindow::instance();
+    if (finder && !QTest::qWaitFor([finder] { return part<QListView>(finder, "helpIndex")->model()->rowCount() > 20; }))
+        qWarning("the index was not read");
+    return finder;
+}
+
+// What the Index lists for a typed word: its entries, and the topics they
+// lead to.
+QStringList indexEntries(HelpFinderWindow *finder, const QString &typed)
+{
+    finder->tabs()->setCurrentIndex(1);
+    auto *filter = part<QLineEdit>(finder, "helpIndexFilter");
+    filter->clear();
+    QTest::keyClicks(filter, typed);
+    const QAbstractItemModel *entries = part<QListView>(finder, "helpIndex")->model();
+    QStringList listed;
+    for (int row = 0; row < entries->rowCount(); ++row)
+        listed << entries->index(row, 0).data().toString();
+    return listed;
+}
+
+// What the Search tab shows for typed words once it has searched: the pages
+// and the text of each result.
+struct Found
+{
+    QList<QUrl> pages;
+    QStringList texts;
+};
+
+Found searchTab(HelpFinderWindow *finder, const QString &typed)
+{
+    finder->tabs()->setCurrentIndex(2);
+    auto *words = part<QLineEdit>(finder, "helpSearchWords");
+    auto *status = part<QLabel>(finder, "helpSearchStatus");
+    words->setText(typed);
+    status->clear();
+    QTest::keyClick(words, Qt::Key_Return);
+    // The first search waits for the book to be indexed.
+    if (!QTest::qWaitFor([status] { return status->text().contains(QLatin1String("found"))
+                                           || status->text().startsWith(QLatin1String("No topic")); },
+                         20000))
+        qWarning("no search result for %s", qPrintable(typed));
+    Found found;
+    const auto *results = part<QListWidget>(finder, "helpSearchResults");
+    for (int row = 0; row < results->count(); ++row) {
+        found.pages << results->item(row)->data(Qt::UserRole).toUrl();
+        found.texts << results->item(row)->text();
+    }
+    return found;
+}
+
 } // namespace
 
 class HelpCommandTest : public QObject
@@ -86,6 +173,17 @@ private slots:
     void indexLeadsToTheTopicOfAWord();
     void searchFindsThePagesHoldingAWord_data();
     void searchFindsThePagesHoldingAWord();
+    void aWordFindsEveryTopicAboutIt_data();
+    void aWordFindsEveryTopicAboutIt();
+    void everyKeywordLeadsToATopicOfTheBook();
+    void aKeywordWithSeveralTopicsLetsTheUserChoose_data();
+    void aKeywordWithSeveralTopicsLetsTheUserChoose();
+    void backAndForwardGoThroughThePagesSeen();
+    void contentsMarkThePageOnView();
+    void choosingATabPutsTheCursorInIt_data();
+    void choosingATabPutsTheCursorInIt();
+    void theFinderOpensBesideTheMainScreen();
+    void everyPartOfTheFinderHasAName();
     void showHelpWithOtherFilesOrCommands_data();
     void showHelpWithOtherFilesOrCommands();
     void aMissingOrBrokenBookIsReported_data();
@@ -204,7 +302,7 @@ void HelpCommandTest::contentsListEveryTopic()
     for (int row = 0; row < contents->rowCount(book); ++row)
         topics << contents->index(row, 0, book).data().toString();
     QCOMPARE(topics, (QStringList{QStringLiteral("The main screen"), QStringLiteral("The term screens"),
-                                  QStringLiteral("How the G.P.A is worked out"), QStringLiteral("The grade scale"),
+                                  QStringLiteral("How the GPA is worked out"), QStringLiteral("The grade scale"),
                                   QStringLiteral("Where your figures are kept"),
                                   QStringLiteral("Printing the main screen"),
                                   QStringLiteral("The About and Quit screens"),
@@ -262,6 +360,298 @@ void HelpCommandTest::searchFindsThePagesHoldingAWord()
     QStringList pages;
     QTRY_VERIFY_WITH_TIMEOUT((pages = searchPages(search, words)).contains(page), 10000);
     QVERIFY2(pages.size() < 9, qPrintable(pages.join(u' ')));
+}
+
+void HelpCommandTest::aWordFindsEveryTopicAboutIt_data()
+{
+    // A word a student types, and the topics about it: the Index leads to
+    // these topics and no others, the Search finds each of them.
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QStringList>("topics");
+
+    const QStringList gpa{"calculations.html", "figures.html", "gradescale.html", "index.html",
+                          "mainscreen.html", "termscreens.html"};
+    QTest::newRow("GPA") << "GPA" << gpa;
+    QTest::newRow("G.P.A") << "G.P.A" << gpa;
+    QTest::newRow("gpa") << "gpa" << gpa;
+    QTest::newRow("class") << "class" << QStringList{"calculations.html", "termscreens.html"};
+    QTest::newRow("credit hours") << "credit hours" << QStringList{"calculations.html", "termscreens.html"};
+    QTest::newRow("grade points") << "grade points" << QStringList{"gradescale.html", "termscreens.html"};
+    QTest::newRow("term points")
+        << "term points" << QStringList{"calculations.html", "mainscreen.html", "termscreens.html"};
+    QTest::newRow("term hours")
+        << "term hours" << QStringList{"calculations.html", "mainscreen.html", "termscreens.html"};
+    QTest::newRow("total") << "total" << QStringList{"calculations.html", "mainscreen.html", "termscreens.html"};
+    QTest::newRow("cumulative")
+        << "cumulative" << QStringList{"calculations.html", "mainscreen.html", "termscreens.html"};
+    QTest::newRow("save") << "save" << QStringList{"figures.html"};
+    QTest::newRow("stored") << "stored" << QStringList{"figures.html"};
+    QTest::newRow("file")
+        << "file" << QStringList{"figures.html", "mainscreen.html", "messages.html", "printing.html"};
+    QTest::newRow("back up") << "back up" << QStringList{"figures.html"};
+    QTest::newRow("print") << "print" << QStringList{"mainscreen.html", "printing.html"};
+    QTest::newRow("copies") << "copies" << QStringList{"printing.html"};
+    QTest::newRow("clear") << "clear" << QStringList{"figures.html", "mainscreen.html"};
+    QTest::newRow("scale") << "scale" << QStringList{"gradescale.html"};
+    QTest::newRow("letter grade") << "letter grade" << QStringList{"gradescale.html"};
+    QTest::newRow("help") << "help" << QStringList{"index.html", "mainscreen.html", "messages.html"};
+}
+
+void HelpCommandTest::aWordFindsEveryTopicAboutIt()
+{
+    QFETCH(QString, word);
+    QFETCH(QStringList, topics);
+
+    MainScreenFixture screen;
+    HelpFinderWindow *finder = openFinder(screen);
+    QVERIFY(finder);
+
+    const QStringList entries = indexEntries(finder, word);
+    QList<QUrl> reached;
+    for (const QString &entry : entries) {
+        for (const QHelpLink &topic : finder->topicsOf(entry))
+            reached << topic.url;
+    }
+    QCOMPARE(fileNames(reached), topics);
+
+    const Found found = searchTab(finder, word);
+    const QStringList searched = fileNames(found.pages);
+    for (const QString &topic : topics)
+        QVERIFY2(searched.contains(topic), qPrintable(topic + QStringLiteral(" not in ") + searched.join(u' ')));
+    // Each result reads as plain text: its title, then words of its page.
+    static const QRegularExpression entity(QStringLiteral("&#?\\w+|<[a-z/]"));
+    for (const QString &text : found.texts)
+        QVERIFY2(!text.contains(entity), qPrintable(text));
+}
+
+void HelpCommandTest::everyKeywordLeadsToATopicOfTheBook()
+{
+    MainScreenFixture screen;
+    HelpFinderWindow *finder = openFinder(screen);
+    QVERIFY(finder);
+    QHelpContentModel *contents = finder->helpEngine()->contentModel();
+    QTRY_COMPARE(contents->rowCount(), 1);
+    QStringList pages{QStringLiteral("index.html")};
+    for (int row = 0; row < contents->rowCount(contents->index(0, 0)); ++row)
+        pages << contents->contentItemAt(contents->index(row, 0, contents->index(0, 0)))->url().fileName();
+
+    const QStringList keywords = indexEntries(finder, QString());
+    QVERIFY(keywords.size() > 40);
+    for (const QString &keyword : keywords) {
+        const QList<QHelpLink> topics = finder->topicsOf(keyword);
+        QVERIFY2(!topics.isEmpty(), qPrintable(keyword));
+        for (const QHelpLink &topic : topics) {
+            QVERIFY2(pages.contains(topic.url.fileName()), qPrintable(keyword));
+            QVERIFY2(!topic.title.isEmpty(), qPrintable(keyword));
+        }
+    }
+}
+
+void HelpCommandTest::aKeywordWithSeveralTopicsLetsTheUserChoose_data()
+{
+    QTest::addColumn<int>("chosen");  // -1: Cancel
+    QTest::addColumn<QString>("page");
+
+    QTest::newRow("the second topic") << 1 << "figures.html";
+    QTest::newRow("the first topic") << 0 << "mainscreen.html";
+    QTest::newRow("cancelled") << -1 << "index.html";
+}
+
+void HelpCommandTest::aKeywordWithSeveralTopicsLetsTheUserChoose()
+{
+    QFETCH(int, chosen);
+    QFETCH(QString, page);
+
+    MainScreenFixture screen;
+    HelpFinderWindow *finder = openFinder(screen);
+    QVERIFY(finder);
+    indexEntries(finder, QStringLiteral("Clear All"));
+    QTest::keyClick(part<QLineEdit>(finder, "helpIndexFilter"), Qt::Key_Return);
+
+    auto *chooser = finder->findChild<QDialog *>(QStringLiteral("helpTopicChooser"));
+    QVERIFY(chooser);
+    QTRY_VERIFY(chooser->isVisible());
+    QCOMPARE(chooser->windowTitle(), QStringLiteral("Topics Found: Clear All"));
+    auto *list = chooser->findChild<QListWidget *>(QStringLiteral("helpTopicList"));
+    QStringList titles;
+    for (int row = 0; row < list->count(); ++row)
+        titles << list->item(row)->text();
+    QCOMPARE(titles, (QStringList{QStringLiteral("The main screen"), QStringLiteral("Where your figures are kept")}));
+    QCOMPARE(finder->currentPage().fileName(), QStringLiteral("index.html"));
+
+    auto *buttons = chooser->findChild<QDialogButtonBox *>();
+    if (chosen < 0) {
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    } else {
+        list->setCurrentRow(chosen);
+        QTest::mouseClick(buttons->buttons().constFirst(), Qt::LeftButton);
+    }
+
+    QTRY_VERIFY(!chooser->isVisible());
+    QCOMPARE(finder->currentPage().fileName(), page);
+}
+
+void HelpCommandTest::backAndForwardGoThroughThePagesSeen()
+{
+    MainScreenFixture screen;
+    HelpFinderWindow *finder = openFinder(screen);
+    QVERIFY(finder);
+    auto *back = part<QToolButton>(finder, "helpBack");
+    auto *forward = part<QToolButton>(finder, "helpForward");
+    QVERIFY(back && forward);
+    QVERIFY(!back->isEnabled());
+    QVERIFY(!forward->isEnabled());
+
+    const QUrl home = finder->currentPage();
+    finder->showPage(home.resolved(QUrl(QStringLiteral("gradescale.html"))));
+    finder->showPage(home.resolved(QUrl(QStringLiteral("printing.html"))));
+    QVERIFY(back->isEnabled());
+    QVERIFY(!forward->isEnabled());
+
+    QTest::mouseClick(back, Qt::LeftButton);
+    QCOMPARE(finder->currentPage().fileName(), QStringLiteral("gradescale.html"));
+    QVERIFY(forward->isEnabled());
+    QTest::mouseClick(back, Qt::LeftButton);
+    QCOMPARE(finder->currentPage().fileName(), QStringLiteral("index.html"));
+    QVERIFY(!back->isEnabled());
+
+    QTest::mouseClick(forward, Qt::LeftButton);
+    QCOMPARE(finder->currentPage().fileName(), QStringLiteral("gradescale.html"));
+    QVERIFY(pageText(finder).contains(QStringLiteral("Below 60%")));
+
+    // Alt+Left and Alt+Right press them from anywhere in the finder.
+    QCOMPARE(back->shortcut(), QKeySequence(QKeySequence::Back));
+    QCOMPARE(forward->shortcut(), QKeySequence(QKeySequence::Forward));
+}
+
+void HelpCommandTest::contentsMarkThePageOnView()
+{
+    MainScreenFixture screen;
+    HelpFinderWindow *finder = openFinder(screen);
+    QVERIFY(finder);
+    auto *contents = part<QHelpContentWidget>(finder, "helpContents");
+    const auto marked = [contents] { return contents->currentIndex().data().toString(); };
+    QTRY_COMPARE(marked(), QStringLiteral("Velmora Help"));
+
+    // A link in the page: "Where your figures are kept" on the main screen's
+    // page.
+    finder->showPage(finder->currentPage().resolved(QUrl(QStringLiteral("mainscreen.html"))));
+    QCOMPARE(marked(), QStringLiteral("The main screen"));
+    auto *page = part<QTextBrowser>(finder, "helpPage");
+    QTextCursor link = page->document()->find(QStringLiteral("Where your figures are"));
+    QVERIFY(!link.isNull());
+    link.setPosition(link.selectionStart() + 2);
+    page->ensureCursorVisible();
+    page->setTextCursor(link);
+    page->ensureCursorVisible();
+    QTest::mouseClick(page->viewport(), Qt::LeftButton, {}, page->cursorRect(link).center());
+    QTRY_COMPARE(finder->currentPage().fileName(), QStringLiteral("figures.html"));
+    QCOMPARE(marked(), QStringLiteral("Where your figures are kept"));
+
+    // Going back marks the page shown again.
+    QTest::mouseClick(part<QToolButton>(finder, "helpBack"), Qt::LeftButton);
+    QCOMPARE(marked(), QStringLiteral("The main screen"));
+}
+
+void HelpCommandTest::choosingATabPutsTheCursorInIt_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("Index: its type-in box") << 1 << "helpIndexFilter";
+    QTest::newRow("Search: its type-in box") << 2 << "helpSearchWords";
+    QTest::newRow("Contents: the list of topics") << 0 << "helpContents";
+}
+
+void HelpCommandTest::choosingATabPutsTheCursorInIt()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, focus);
+
+    MainScreenFixture screen;
+    HelpFinderWindow *finder = openFinder(screen);
+    QVERIFY(finder);
+    finder->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(finder));
+    // Start from another tab than the one chosen.
+    finder->tabs()->setCurrentIndex(tab == 0 ? 2 : 0);
+    QTabBar *tabs = finder->tabs()->tabBar();
+
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+
+    QCOMPARE(finder->tabs()->currentIndex(), tab);
+    QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);
+    if (tab == 1) {
+        // Typed at once, the letters go into the box.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("cop"));
+        QCOMPARE(part<QLineEdit>(finder, "helpIndexFilter")->text(), QStringLiteral("cop"));
+    }
+}
+
+void HelpCommandTest::theFinderOpensBesideTheMainScreen()
+{
+    // This test program runs on a 1280 x 1024 display (tests/commands/
+    // largescreen.json), room enough beside the main screen.
+    MainScreenFixture screen;
+    const QRect available = screen.main()->screen()->availableGeometry();
+    QCOMPARE(available.size(), QSize(1280, 1024));
+    HelpFinderWindow *finder = openFinder(screen);
+    QVERIFY(finder);
+
+    const QRect main = screen.main()->frameGeometry();
+    QTRY_VERIFY(finder->frameGeometry().width() > HelpFinderWindow::LeastSize.width());
+    const QRect help = finder->frameGeometry();
+    QVERIFY2(!help.intersects(main), qPrintable(QStringLiteral("finder %1,%2 %3x%4, main screen %5,%6 %7x%8")
+                                                     .arg(help.x()).arg(help.y()).arg(help.width()).arg(help.height())
+                                                     .arg(main.x()).arg(main.y()).arg(main.width()).arg(main.height())));
+    QVERIFY(available.contains(help));
+    QVERIFY(help.left() > main.right());
+    QCOMPARE(help.top(), main.top());
+
+    // Closed, moved over the main screen and opened again: beside it again.
+    finder->close();
+    finder->move(main.topLeft());
+    screen.trigger("mnusearch");
+    QTRY_VERIFY(!finder->frameGeometry().intersects(main));
+}
+
+void HelpCommandTest::everyPartOfTheFinderHasAName()
+{
+    MainScreenFixture screen;
+    HelpFinderWindow *finder = openFinder(screen);
+    QVERIFY(finder);
+    // Every part a screen reader can land on, and every part the finder
+    // groups others in, says what it is. (A label's name is its text.)
+    QList<QWidget *> parts{finder};
+    for (QWidget *w : finder->findChildren<QWidget *>()) {
+        if (w->focusPolicy() != Qt::NoFocus
+            || (w->objectName().startsWith(QLatin1String("help")) && !qobject_cast<QLabel *>(w)))
+            parts << w;
+    }
+    QVERIFY(parts.size() > 8);
+    for (QWidget *w : parts) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(w);
+        QVERIFY2(accessible, qPrintable(w->objectName()));
+        QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(),
+                 qPrintable(QStringLiteral("%1 (%2)").arg(w->objectName(), QLatin1String(w->metaObject()->className()))));
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(part<QLineEdit>(finder, "helpIndexFilter"))->text(QAccessible::Name),
+             QStringLiteral("Word to look up"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(part<QToolButton>(finder, "helpBack"))->text(QAccessible::Name),
+             QStringLiteral("Back"));
+
+    // The window a keyword with several topics opens too.
+    indexEntries(finder, QStringLiteral("Clear All"));
+    QTest::keyClick(part<QLineEdit>(finder, "helpIndexFilter"), Qt::Key_Return);
+    auto *chooser = finder->findChild<QDialog *>(QStringLiteral("helpTopicChooser"));
+    QVERIFY(chooser);
+    for (QWidget *w : chooser->findChildren<QWidget *>()) {
+        if (w->focusPolicy() == Qt::NoFocus)
+            continue;
+        QVERIFY2(!QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).isEmpty(),
+                 qPrintable(w->objectName()));
+    }
+    chooser->reject();
 }
 
 void HelpCommandTest::showHelpWithOtherFilesOrCommands_data()

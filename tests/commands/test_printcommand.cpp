@@ -1,17 +1,22 @@
 // "Print" on the main screen, from the menu entry to the printer: the copy
 // count chosen in the dialog, one print operation per copy, and a command
-// that ends silently on cancel, on a count below 1 and on any failure.
+// that ends silently on cancel, on a count below 1 and on any failure; what
+// a printed page holds, and the files that copies printed to a file go to.
 
 #include "commands/commondialog.h"
 #include "commands/printerbackend.h"
 #include "guifixture.h"
 #include "mainscreenfixture.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -73,34 +78,60 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Pages of a PDF as Qt writes it: one "/Type /Page" object per page.
-int pdfPageCount(const QByteArray &pdf)
+void writeFile(const QString &path, const QByteArray &contents)
 {
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
-    return int(QString::fromLatin1(pdf).count(page));
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write(contents);
 }
 
-// The size of the one image XObject in the PDF, or an empty size.
-QSize pdfImageSize(const QByteArray &pdf)
+// The standard output of a poppler-utils tool run on a file, or an empty
+// text when it could not be run.
+QString runPdfTool(const char *tool, QStringList arguments)
 {
-    static const QRegularExpression image(
-        QStringLiteral("/Subtype\\s*/Image[^>]*?/Width\\s+(\\d+)[^>]*?/Height\\s+(\\d+)"),
-        QRegularExpression::DotMatchesEverythingOption);
-    const auto match = image.match(QString::fromLatin1(pdf));
-    return match.hasMatch() ? QSize(match.captured(1).toInt(), match.captured(2).toInt()) : QSize();
-}
-
-// The first page rendered at 36 dpi by pdftoppm, or a null image.
-QImage renderFirstPage(const QString &pdf, const QString &prefix)
-{
-    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdftoppm.isEmpty())
+    const QString program = QStandardPaths::findExecutable(QLatin1String(tool));
+    if (program.isEmpty())
         return {};
     QProcess process;
-    process.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("36"), QStringLiteral("-png"),
-                             QStringLiteral("-singlefile"), pdf, prefix});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The text of a PDF as a reader finds it, blanks and line ends made single
+// blanks.
+QString pdfText(const QString &pdf)
+{
+    return runPdfTool("pdftotext", {pdf, QStringLiteral("-")}).simplified();
+}
+
+// The number of pages, from pdfinfo.
+int pdfPages(const QString &pdf)
+{
+    static const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)$"),
+                                          QRegularExpression::MultilineOption);
+    return pages.match(runPdfTool("pdfinfo", {pdf})).captured(1).toInt();
+}
+
+// The pixel sizes of the bitmaps in a PDF, from pdfimages (masks left out).
+QList<QSize> pdfBitmaps(const QString &pdf)
+{
+    QList<QSize> sizes;
+    const QStringList lines = runPdfTool("pdfimages", {QStringLiteral("-list"), pdf}).split(u'\n');
+    for (const QString &line : lines) {
+        const QStringList columns = line.split(u' ', Qt::SkipEmptyParts);
+        if (columns.size() > 4 && columns.at(2) == QLatin1String("image"))
+            sizes << QSize(columns.at(3).toInt(), columns.at(4).toInt());
+    }
+    return sizes;
+}
+
+// The first page rendered by pdftoppm at `dpi`, or a null image.
+QImage renderFirstPage(const QString &pdf, const QString &prefix, int dpi)
+{
+    runPdfTool("pdftoppm", {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                            QStringLiteral("-singlefile"), pdf, prefix});
     return QImage(prefix + QStringLiteral(".png"));
 }
 
@@ -116,6 +147,96 @@ QRect inkBox(const QImage &page)
     }
     return box;
 }
+
+// Where a window of `window` pixels belongs on a page of `page` pixels at
+// `dpi`: as large as fits 15 mm inside the paper's edges (the printer's own
+// margins are narrower), its shape kept, centred.
+QRectF expectedPlace(const QSize &window, const QSize &page, int dpi)
+{
+    const qreal margin = 15.0 / 25.4 * dpi;
+    const QRectF area = QRectF(QPointF(), QSizeF(page)).adjusted(margin, margin, -margin, -margin);
+    QSizeF size(window);
+    size.scale(area.size(), Qt::KeepAspectRatio);
+    QRectF place(QPointF(), size);
+    place.moveCenter(area.center());
+    return place;
+}
+
+// Backend whose dialog the user confirms with `copies` copies to `file`.
+std::unique_ptr<PrinterBackend> printingToFile(const QString &file, int copies)
+{
+    return std::make_unique<PrinterBackend>([file, copies](QPrinter &printer, QWidget *) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printer.setCopyCount(copies);
+        return true;
+    });
+}
+
+QStringList pdfFiles(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files | QDir::Dirs | QDir::System, QDir::Name);
+}
+
+// Every file of `folder` but `except`, with its contents.
+QHash<QString, QByteArray> filesBesides(const QString &folder, const QString &except)
+{
+    QHash<QString, QByteArray> files;
+    for (const QString &name : QDir(folder).entryList(QDir::Files)) {
+        if (name != except)
+            files.insert(name, readFile(QDir(folder).filePath(name)));
+    }
+    return files;
+}
+
+// Answers the platform's printer dialog as a user would: types the file and
+// the copy count into it and presses its Print button.
+class PrintDialogUser : public QObject
+{
+public:
+    PrintDialogUser(const QString &file, int copies) : m_file(file), m_copies(copies)
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, &PrintDialogUser::poll);
+        m_timer.start();
+    }
+
+    bool sawDialog() const { return m_sawDialog; }
+
+    // Cancels the dialog, which may still be open after a question.
+    void cancelWhenAskedAgain() { m_cancelNext = true; }
+
+private:
+    void poll()
+    {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != QLatin1String("printDialog"))
+            return;
+        if (m_sawDialog) {
+            if (m_cancelNext)
+                dialog->reject();
+            return;
+        }
+        m_sawDialog = true;
+        auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+        auto *copies = dialog->findChild<QSpinBox *>(QStringLiteral("copies"));
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        if (!file || !copies || !buttons) {
+            dialog->reject();
+            return;
+        }
+        file->setText(m_file);
+        copies->setValue(m_copies);
+        QMetaObject::invokeMethod(buttons->button(QDialogButtonBox::Ok), &QAbstractButton::click,
+                                  Qt::QueuedConnection);
+    }
+
+    QTimer m_timer;
+    QString m_file;
+    int m_copies;
+    bool m_sawDialog = false;
+    bool m_cancelNext = false;
+};
 
 } // namespace
 
@@ -133,7 +254,11 @@ private slots:
     void printsOneOperationPerCopy();
     void showPrinterSignalsCancelOnlyWhenAsked_data();
     void showPrinterSignalsCancelOnlyWhenAsked();
-    void printsTheMainWindowIntoOnePdfPerCopy();
+    void printsTheWindowAsTextCentredOnEachCopy();
+    void copiesNeverReplaceAFileSilently_data();
+    void copiesNeverReplaceAFileSilently();
+    void realDialogAsksBeforeReplacingTheChosenFile_data();
+    void realDialogAsksBeforeReplacingTheChosenFile();
     void stopsAtACopyThatCannotBeWritten();
     void printsNothingWhenThePrinterCannotStart();
     void namesTheFileOfEachCopy_data();
@@ -218,26 +343,22 @@ void PrintCommandTest::showPrinterSignalsCancelOnlyWhenAsked()
     QCOMPARE(log->dialogOwner, &owner);
 }
 
-void PrintCommandTest::printsTheMainWindowIntoOnePdfPerCopy()
+void PrintCommandTest::printsTheWindowAsTextCentredOnEachCopy()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const QString chosen = folder.filePath(QStringLiteral("gpa.pdf"));
-
     MainScreenFixture screen;
-    auto backend = std::make_unique<PrinterBackend>([&](QPrinter &printer, QWidget *) {
-        // What the user does in the dialog: print to a PDF file, 3 copies.
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(chosen);
-        printer.setCopyCount(3);
-        return true;
-    });
-    PrinterBackend *printer = backend.get();
-    screen.dialog().setPrintBackend(std::move(backend));
+    PrinterBackend *printer = nullptr;
+    {
+        auto backend = printingToFile(folder.filePath(QStringLiteral("gpa.pdf")), 3);
+        printer = backend.get();
+        screen.dialog().setPrintBackend(std::move(backend));
+    }
     screen.setText("Text1", QStringLiteral("45"));
-    screen.setText("Text23", QStringLiteral("3.09259259259259"));
+    screen.setText("Text12", QStringLiteral("15"));
+    screen.setText("Text23", QStringLiteral("3.5"));
     const BoxTexts before = screen.texts();
-    const QSize windowImage = screen.main()->grab().size();
+    const QSize window = screen.main()->size();
 
     screen.trigger("mnuprint1");
     // Each job printed one copy: the printer's own count went back to 1.
@@ -245,52 +366,169 @@ void PrintCommandTest::printsTheMainWindowIntoOnePdfPerCopy()
 
     QCOMPARE(screen.dialog().Copies, qint16(3));
     QCOMPARE(copiesLeftOnPrinter, 1);
-    const QStringList files = QDir(folder.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    const QStringList files = pdfFiles(folder.path());
     QCOMPARE(files, (QStringList{QStringLiteral("gpa-2.pdf"), QStringLiteral("gpa-3.pdf"), QStringLiteral("gpa.pdf")}));
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
+             "poppler-utils (scripts/setup.sh) are needed to read the printed pages");
     for (const QString &file : files) {
-        const QByteArray pdf = readFile(folder.filePath(file));
-        QVERIFY2(pdf.startsWith("%PDF"), qPrintable(file));
-        QCOMPARE(pdfPageCount(pdf), 1);
-        QCOMPARE(pdfImageSize(pdf), windowImage);
+        const QString pdf = folder.filePath(file);
+        QCOMPARE(pdfPages(pdf), 1);
+        // The captions, menus and figures of the screen are text a reader
+        // can select and search.
+        const QString text = pdfText(pdf);
+        for (const char *shown : {"File", "Terms 1-5", "Terms 6-10", "Scale", "Help", "First Term GPA",
+                                  "Tenth Term Hours", "Total Term GPA", "Total Term Hours", "Total Cumulative",
+                                  "Update", "Clear All", "Exit", "Velmora Version", "45", "15", "3.5"}) {
+            QVERIFY2(text.contains(QLatin1String(shown)), qPrintable(QStringLiteral("%1: no \"%2\" in: %3").arg(file, QLatin1String(shown), text)));
+        }
+        // No picture of the window: at most the style's small button faces.
+        for (const QSize &bitmap : pdfBitmaps(pdf)) {
+            QVERIFY2(bitmap.width() <= window.width() / 4 && bitmap.height() <= window.height() / 4,
+                     qPrintable(file));
+        }
     }
 
-    // The page shows the window whole and undistorted: a dark picture (the
-    // screen's background) at the top of the page with the window's shape.
-    const QImage page = renderFirstPage(folder.filePath(QStringLiteral("gpa.pdf")),
-                                        folder.filePath(QStringLiteral("page")));
-    if (page.isNull())
-        QSKIP("pdftoppm (poppler-utils) is needed to look at the printed page");
+    // The page shows the window whole, undistorted, as large as the page
+    // allows 15 mm inside its edges, and centred.
+    constexpr int Dpi = 36;
+    const QImage page = renderFirstPage(folder.filePath(QStringLiteral("gpa.pdf")), folder.filePath(QStringLiteral("page")), Dpi);
+    QVERIFY(!page.isNull());
     const QRect ink = inkBox(page);
-    QVERIFY(!ink.isEmpty());
-    QVERIFY2(ink.top() < page.height() / 4, "the picture starts near the top of the page");
-    QVERIFY(qAbs(ink.center().x() - page.width() / 2) <= 2);
-    const double printedRatio = double(ink.width()) / ink.height();
-    const double windowRatio = double(windowImage.width()) / windowImage.height();
-    QVERIFY2(qAbs(printedRatio - windowRatio) < 0.05,
-             qPrintable(QStringLiteral("printed %1, window %2").arg(printedRatio).arg(windowRatio)));
+    const QRectF expected = expectedPlace(window, page.size(), Dpi);
+    QVERIFY2(qAbs(ink.left() - expected.left()) <= 2 && qAbs(ink.right() + 1 - expected.right()) <= 2
+                 && qAbs(ink.top() - expected.top()) <= 2 && qAbs(ink.bottom() + 1 - expected.bottom()) <= 2,
+             qPrintable(QStringLiteral("drawn at %1,%2 %3x%4, expected %5,%6 %7x%8")
+                            .arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())
+                            .arg(expected.x()).arg(expected.y()).arg(expected.width()).arg(expected.height())));
 
     QVERIFY(m_messages->seen().isEmpty());
     screen.verifyMainScreenAsItWas(before);
 }
 
+void PrintCommandTest::copiesNeverReplaceAFileSilently_data()
+{
+    QTest::addColumn<QStringList>("inUse");      // names taken before printing: files, "dir/" folders, "link>" links
+    QTest::addColumn<int>("runs");               // prints of 3 copies each to gpa.pdf
+    QTest::addColumn<QStringList>("lastRun");    // the files of the last run's copies
+    QTest::addColumn<QStringList>("leaves");     // every name in the folder afterwards
+
+    QTest::newRow("a first print numbers from 2")
+        << QStringList() << 1 << QStringList{"gpa.pdf", "gpa-2.pdf", "gpa-3.pdf"}
+        << QStringList{"gpa-2.pdf", "gpa-3.pdf", "gpa.pdf"};
+    QTest::newRow("printing again takes the next free numbers")
+        << QStringList() << 2 << QStringList{"gpa.pdf", "gpa-4.pdf", "gpa-5.pdf"}
+        << QStringList{"gpa-2.pdf", "gpa-3.pdf", "gpa-4.pdf", "gpa-5.pdf", "gpa.pdf"};
+    QTest::newRow("a numbered name in use is passed over")
+        << QStringList{"gpa-2.pdf"} << 1 << QStringList{"gpa.pdf", "gpa-3.pdf", "gpa-4.pdf"}
+        << QStringList{"gpa-2.pdf", "gpa-3.pdf", "gpa-4.pdf", "gpa.pdf"};
+    QTest::newRow("a folder or a link leading nowhere is a name in use")
+        << QStringList{"dir/gpa-2.pdf", "link>gpa-3.pdf"} << 1 << QStringList{"gpa.pdf", "gpa-4.pdf", "gpa-5.pdf"}
+        << QStringList{"gpa-2.pdf", "gpa-3.pdf", "gpa-4.pdf", "gpa-5.pdf", "gpa.pdf"};
+}
+
+void PrintCommandTest::copiesNeverReplaceAFileSilently()
+{
+    QFETCH(QStringList, inUse);
+    QFETCH(int, runs);
+    QFETCH(QStringList, lastRun);
+    QFETCH(QStringList, leaves);
+
+    QTemporaryDir folder;
+    const QDir dir(folder.path());
+    for (const QString &name : inUse) {
+        if (name.startsWith(QLatin1String("dir/")))
+            QVERIFY(dir.mkdir(name.mid(4)));
+        else if (name.startsWith(QLatin1String("link>")))
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere/gpa.pdf")), dir.filePath(name.mid(5))));
+        else
+            writeFile(dir.filePath(name), "the user's own file");
+    }
+    MainScreenFixture screen;
+    screen.dialog().setPrintBackend(printingToFile(dir.filePath(QStringLiteral("gpa.pdf")), 3));
+
+    for (int run = 1; run <= runs; ++run) {
+        // The dialog asked before the chosen file is replaced; every other
+        // file stays as it was.
+        const QHash<QString, QByteArray> kept = filesBesides(folder.path(), QStringLiteral("gpa.pdf"));
+        const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
+
+        screen.trigger("mnuprint1");
+
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+            QVERIFY2(readFile(dir.filePath(it.key())) == it.value(), qPrintable(it.key()));
+        if (run < runs)
+            continue;
+        for (const QString &name : lastRun) {
+            const QFileInfo copy(dir.filePath(name));
+            QVERIFY2(copy.isFile() && copy.lastModified() >= started && !kept.contains(name), qPrintable(name));
+            QVERIFY2(readFile(copy.filePath()).startsWith("%PDF"), qPrintable(name));
+        }
+    }
+    QCOMPARE(dir.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name), leaves);
+    QVERIFY(m_messages->seen().isEmpty());
+}
+
+void PrintCommandTest::realDialogAsksBeforeReplacingTheChosenFile_data()
+{
+    QTest::addColumn<bool>("replace");  // the answer to the dialog's question
+
+    QTest::newRow("replacing it prints") << true;
+    QTest::newRow("keeping it prints nothing") << false;
+}
+
+void PrintCommandTest::realDialogAsksBeforeReplacingTheChosenFile()
+{
+    QFETCH(bool, replace);
+
+    // Printed once before: gpa.pdf, gpa-2.pdf and gpa-3.pdf are there.
+    QTemporaryDir folder;
+    const QDir dir(folder.path());
+    for (const char *name : {"gpa.pdf", "gpa-2.pdf", "gpa-3.pdf"})
+        writeFile(dir.filePath(QLatin1String(name)), "printed before");
+    MainScreenFixture screen;
+    screen.dialog().setPrintBackend(std::make_unique<PrinterBackend>());
+    const BoxTexts before = screen.texts();
+    m_messages->queueAnswer(replace ? QMessageBox::Yes : QMessageBox::No);
+    PrintDialogUser user(dir.filePath(QStringLiteral("gpa.pdf")), 3);
+    if (!replace)
+        user.cancelWhenAskedAgain();
+
+    screen.trigger("mnuprint1");
+
+    QVERIFY(user.sawDialog());
+    QCOMPARE(m_messages->seen().size(), 1);
+    QVERIFY2(m_messages->seen().first().text.contains(QLatin1String("gpa.pdf already exists")),
+             qPrintable(m_messages->seen().first().text));
+    QCOMPARE(readFile(dir.filePath(QStringLiteral("gpa-2.pdf"))), QByteArray("printed before"));
+    QCOMPARE(readFile(dir.filePath(QStringLiteral("gpa-3.pdf"))), QByteArray("printed before"));
+    if (replace) {
+        QCOMPARE(pdfFiles(folder.path()), (QStringList{QStringLiteral("gpa-2.pdf"), QStringLiteral("gpa-3.pdf"),
+                                                       QStringLiteral("gpa-4.pdf"), QStringLiteral("gpa-5.pdf"),
+                                                       QStringLiteral("gpa.pdf")}));
+        QVERIFY(readFile(dir.filePath(QStringLiteral("gpa.pdf"))).startsWith("%PDF"));
+    } else {
+        QCOMPARE(pdfFiles(folder.path()), (QStringList{QStringLiteral("gpa-2.pdf"), QStringLiteral("gpa-3.pdf"),
+                                                       QStringLiteral("gpa.pdf")}));
+        QCOMPARE(readFile(dir.filePath(QStringLiteral("gpa.pdf"))), QByteArray("printed before"));
+    }
+    screen.verifyMainScreenAsItWas(before);
+}
+
 void PrintCommandTest::stopsAtACopyThatCannotBeWritten()
 {
-    // Copy 2 of 5 cannot be written (a folder stands where its file would
-    // go): copy 1 stays printed, copies 3 to 5 are never tried.
+    // Copy 2 of 5 cannot be written: its numbered name is longer than a
+    // file name may be, while the chosen name just fits. Copy 1 stays
+    // printed, copies 3 to 5 are never tried.
     QTemporaryDir folder;
-    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("gpa-2.pdf")));
+    const QString chosen = folder.filePath(QString(251, u'g') + QStringLiteral(".pdf"));
     MainScreenFixture screen;
-    screen.dialog().setPrintBackend(std::make_unique<PrinterBackend>([&](QPrinter &printer, QWidget *) {
-        printer.setOutputFileName(folder.filePath(QStringLiteral("gpa.pdf")));
-        printer.setCopyCount(5);
-        return true;
-    }));
+    screen.dialog().setPrintBackend(printingToFile(chosen, 5));
     const BoxTexts before = screen.texts();
 
     screen.trigger("mnuprint1");
 
-    QVERIFY(QFileInfo(folder.filePath(QStringLiteral("gpa.pdf"))).isFile());
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("gpa.pdf")});
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QFileInfo(chosen).fileName()});
+    QVERIFY(readFile(chosen).startsWith("%PDF"));
     QVERIFY(m_messages->seen().isEmpty());
     screen.verifyMainScreenAsItWas(before);
 }
