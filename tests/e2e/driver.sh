@@ -18,6 +18,7 @@ export XDG_CONFIG_HOME=$WORK/config
 export XDG_CACHE_HOME=$WORK/cache
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 DATA_FILE=$XDG_DATA_HOME/Velmora/Gpa.sqlite
+LOCK_FILE=$XDG_DATA_HOME/Velmora/Velmora.lock
 
 XVFB_PID=
 APP_PID=
@@ -82,9 +83,11 @@ start_x() {
     wait_for "the X server to answer" xdotool getmouselocation >/dev/null
 }
 
+# As from a terminal or the desktop: a script's background job would
+# otherwise start with SIGINT ignored.
 start_app() {
     RUNS=$((RUNS + 1))
-    QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 "$VELMORA" >"$WORK/app$RUNS.log" 2>&1 &
+    env --default-signal=INT QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 "$VELMORA" >"$WORK/app$RUNS.log" 2>&1 &
     APP_PID=$!
     APP_STATUS=
 }
@@ -93,7 +96,10 @@ app_running() { [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null && ! is_zomb
 is_zombie() { [ "$(ps -o stat= -p "$1" 2>/dev/null | cut -c1)" = Z ]; }
 
 # Waits for the program to end by itself and keeps its exit status.
-wait_app_end() {
+wait_app_end() { wait_app_status 0; }
+
+# The same, with the status expected: 128 + N when signal N ended it.
+wait_app_status() {
     local deadline=$((SECONDS + E2E_TIMEOUT))
     while app_running; do
         [ $SECONDS -lt $deadline ] || fail "the program did not end"
@@ -102,7 +108,7 @@ wait_app_end() {
     APP_STATUS=0
     wait "$APP_PID" || APP_STATUS=$?
     APP_PID=
-    [ "$APP_STATUS" -eq 0 ] || fail "the program ended with status $APP_STATUS"
+    [ "$APP_STATUS" -eq "$1" ] || fail "the program ended with status $APP_STATUS, expected $1"
 }
 
 kill_app() {
