@@ -230,6 +230,24 @@ expect_integrity() {
     [ "$got" = ok ] || fail "integrity check says: $got"
 }
 
+# Another program holds the file locked (an exclusive transaction of the
+# sqlite3 shell) until release_file is called.
+hold_file() {
+    mkfifo "$WORK/locker.in"
+    sqlite3 -batch "$DATA_FILE" <"$WORK/locker.in" >"$WORK/locker.out" 2>&1 &
+    LOCKER_PID=$!
+    exec 7>"$WORK/locker.in"
+    printf "BEGIN EXCLUSIVE;\nSELECT 'locked';\n" >&7
+    wait_for "the file to be locked" grep -q '^locked$' "$WORK/locker.out"
+}
+
+release_file() {
+    printf 'ROLLBACK;\n.quit\n' >&7
+    exec 7>&-
+    wait "$LOCKER_PID" 2>/dev/null || true
+    rm -f "$WORK/locker.in"
+}
+
 # Writes stored texts as a previous session would have left them.
 store_fields() {
     local assignments=() name
@@ -239,6 +257,24 @@ store_fields() {
     done
     local IFS=,
     sql "UPDATE GPA SET ${assignments[*]} WHERE rowid = (SELECT MIN(rowid) FROM GPA);"
+}
+
+# --- A desktop session ------------------------------------------------------
+
+# e2e_sessionmanager as a coprocess: the program started after this registers
+# with it, and the journey saves and ends the session through it.
+start_session() {
+    coproc SESSION { "$SESSION_MANAGER_BIN" 2>"$WORK/session.log"; }
+    read -r -t "$E2E_TIMEOUT" -u "${SESSION[0]}" SESSION_ADDRESS || fail "the session manager did not start"
+    export SESSION_MANAGER=$SESSION_ADDRESS
+}
+
+session_do() { printf '%s\n' "$1" >&"${SESSION[1]}"; }
+
+session_says() {
+    local line
+    read -r -t "$E2E_TIMEOUT" -u "${SESSION[0]}" line || fail "the session manager said nothing; expected \"$1\""
+    [ "$line" = "$1" ] || fail "the session manager said \"$line\", expected \"$1\""
 }
 
 # --- The screens -----------------------------------------------------------

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The program's journeys as a user takes them, one per CTest test.
 # Usage: journeys.sh <velmora binary> <e2e_closewindow binary> <journey>
+#                    <e2e_sessionmanager binary>
 
 VELMORA=$1
 CLOSE_WINDOW=$2
 JOURNEY=$3
+SESSION_MANAGER_BIN=$4
 
 . "$(dirname "$0")/driver.sh"
 
@@ -364,6 +366,61 @@ journey_display_lost() {
     expect_integrity
 }
 
+# The desktop session: a checkpoint stores what was typed and the program
+# goes on; a logout stores it, and the session's "die" ends the program. A
+# "die" with no save before it stores what was typed on a term screen.
+journey_session_end() {
+    start_x
+    start_session
+    start_app
+    session_says registered
+    open_main
+    set_box "$MAIN" $main_points_x "$(main_row_y 6)" 66.5
+    expect_box "$MAIN" $main_points_x "$(main_row_y 6)" 'the sixth term points box' 66.5
+    session_do checkpoint
+    session_says saved
+    expect_field quartergpa6 66.5
+    app_running || fail "a checkpoint of the session ended the program"
+
+    set_box "$MAIN" $main_points_x "$(main_row_y 7)" 77.5
+    expect_box "$MAIN" $main_points_x "$(main_row_y 7)" 'the seventh term points box' 77.5
+    session_do logout
+    session_says saved
+    expect_field quartergpa7 77.5
+    session_do die
+    session_says gone
+    wait_app_end
+    [ ! -e "$LOCK_FILE" ] || fail "the session's end left the lock file behind"
+
+    start_app
+    session_says registered
+    open_main
+    open_first_term_from_menu
+    set_box "$TERM1" $term_grade_x "$(term_row_y 1)" 6.67
+    expect_box "$TERM1" $term_grade_x "$(term_row_y 1)" 'class grade 1' 6.67
+    session_do die
+    session_says gone
+    wait_app_end
+    expect_field firstquartergpa1 6.67
+
+    # A "die" while another program keeps the file locked: no question holds
+    # the end up; the program says on its error output what it could not
+    # store.
+    start_app
+    session_says registered
+    open_main
+    set_box "$MAIN" $main_points_x "$(main_row_y 8)" 88.5
+    expect_box "$MAIN" $main_points_x "$(main_row_y 8)" 'the eighth term points box' 88.5
+    hold_file
+    session_do die
+    wait_app_end
+    release_file
+    grep -q 'the figures on its screen were not stored' "$WORK/app$RUNS.log" ||
+        fail "the program did not say that the figures were not stored"
+    expect_field quartergpa8 ''
+    expect_integrity
+}
+
 case $JOURNEY in
 first_start) journey_first_start ;;
 first_term) journey_first_term ;;
@@ -373,6 +430,7 @@ killed_after_write_back) journey_killed_after_write_back ;;
 signals_keep_typed_figures) journey_signals_keep_typed_figures ;;
 second_start) journey_second_start ;;
 display_lost) journey_display_lost ;;
+session_end) journey_session_end ;;
 *) fail "no journey named $JOURNEY" ;;
 esac
 log "PASS: $JOURNEY"
