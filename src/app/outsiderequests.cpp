@@ -52,8 +52,9 @@ OutsideRequests::OutsideRequests(ScreenNavigator &navigator, QObject *parent)
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::commitDataRequest, this, &OutsideRequests::storeForSession);
 #endif
-    // Qt would close every window on a Quit event, through the close box's
-    // write-back and its question.
+    // The session's die reaches the program as a Quit event for the
+    // application; Qt would answer it by closing every window, through the
+    // close box's write-back and its question.
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(this);
 }
@@ -74,8 +75,8 @@ void OutsideRequests::endBySignal(int signalNumber)
     reportUnstored("Velmora was ended by " + signalName(signalNumber), m_navigator.endKeepingFigures());
 }
 
-// Qt says not to end the program here: the session may only be saving
-// itself and go on.
+// The session may only be saving itself (a checkpoint) and go on, so the
+// program stays; at a logout the session's die follows.
 void OutsideRequests::storeForSession()
 {
     reportUnstored("The desktop session asked Velmora to store its figures",

@@ -41,9 +41,10 @@ DataFileLock::Outcome DataFileLock::take()
     if (!makeFolder())
         return Outcome::Unavailable;
 
-    // tryLock() itself removes a lock whose copy is no longer running. The
-    // holder's lock file may go between a failed try and reading it: try
-    // again then.
+    // tryLock() itself removes a lock whose copy is no longer running. A
+    // lock file that names no copy (it went between the try and reading it,
+    // or holds no process id) is removed unless a running copy holds it
+    // open and locked, as every copy does with its own, and tried again.
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (m_lock.tryLock(0))
             return Outcome::Taken;
@@ -55,6 +56,7 @@ DataFileLock::Outcome DataFileLock::take()
         }
         if (m_lock.getLockInfo(&m_holderPid, &m_holderHost, &m_holderProgram))
             return Outcome::HeldElsewhere;
+        m_lock.removeStaleLockFile();
     }
     m_error = QStringLiteral("it holds no process id");
     return Outcome::HeldElsewhere;

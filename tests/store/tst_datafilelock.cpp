@@ -49,7 +49,7 @@ int modeOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
-enum class Holder { Gone, NumberReused, BeforeRestart, ThisCopy };
+enum class Holder { Gone, NumberReused, BeforeRestart, NoNumber, ThisCopy };
 
 } // namespace
 
@@ -139,6 +139,7 @@ private slots:
             << Holder::NumberReused << DataFileLock::Outcome::Taken;
         QTest::newRow("made before the machine restarted")
             << Holder::BeforeRestart << DataFileLock::Outcome::Taken;
+        QTest::newRow("it names no process") << Holder::NoNumber << DataFileLock::Outcome::Taken;
         QTest::newRow("its copy still runs") << Holder::ThisCopy << DataFileLock::Outcome::HeldElsewhere;
     }
     void aLockFileLeftBehindIsTakenOver()
@@ -170,10 +171,16 @@ private slots:
                 QSKIP("this system has no boot id");
             bootId = QByteArray(bootId.size(), '0');
             break;
+        case Holder::NoNumber:
         case Holder::ThisCopy:
             break;
         }
-        QVERIFY(writeLockFile(lockFile(), pid, program, bootId));
+        if (holder == Holder::NoNumber) {
+            QFile empty(lockFile());
+            QVERIFY(empty.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+        } else {
+            QVERIFY(writeLockFile(lockFile(), pid, program, bootId));
+        }
 
         DataFileLock lock(dataFile());
         QCOMPARE(lock.take(), expected);
