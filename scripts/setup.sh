@@ -11,7 +11,7 @@ packages=(
   # fonts the screens ask for by style (sans-serif, serif, cursive)
   fonts-dejavu-core fonts-liberation2 fonts-urw-base35
   # end-to-end tests and desktop checks
-  sqlite3 xvfb xauth xdotool xclip libx11-dev imagemagick poppler-utils
+  sqlite3 xvfb xauth xdotool xclip libx11-dev libsm-dev libice-dev imagemagick poppler-utils
   desktop-file-utils appstream dpkg-dev fakeroot
   # the screens under a dark desktop theme (GTK_THEME=Adwaita:dark)
   qt6-gtk-platformtheme

@@ -1,12 +1,22 @@
+#include "app/outsiderequests.h"
+#include "app/runningcopy.h"
 #include "app/screenkit.h"
 #include "app/screennavigator.h"
+#include "app/signalnotifier.h"
 #include "screens/screenfactory.h"
+#include "store/datafilelock.h"
+#include "store/gradestore.h"
 
 #include <QApplication>
+#include <QDir>
+
+#include <cstdio>
 
 using namespace velmora;
 
-int main(int argc, char *argv[])
+namespace {
+
+int run(int argc, char *argv[], int *endingSignal)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
@@ -20,6 +30,44 @@ int main(int argc, char *argv[])
     ScreenNavigator navigator(createScreen);
     QObject::connect(&navigator, &ScreenNavigator::ended, &app, [] { QCoreApplication::exit(0); },
                      Qt::QueuedConnection);
+    // Signals are caught before the lock is taken, so that a copy holding
+    // the lock always answers a second start's request.
+    OutsideRequests outside(navigator);
+
+    DataFileLock lock(GradeStore::dataFilePath());
+    switch (lock.take()) {
+    case DataFileLock::Outcome::Taken:
+        break;
+    case DataFileLock::Outcome::HeldElsewhere: {
+        const int status = meetRunningCopy(lock);
+        *endingSignal = outside.endingSignal();
+        return status;
+    }
+    case DataFileLock::Outcome::Unavailable:
+        std::fprintf(stderr, "Velmora could not make its lock file %s (%s); a second copy started now "
+                     "would not be noticed.\n",
+                     qPrintable(QDir::toNativeSeparators(lock.path())), qPrintable(lock.lastError()));
+        break;
+    }
+
     navigator.show(ScreenId::Main);
-    return app.exec();
+    outside.watchForLostDisplay();
+    // A signal taken while a message of the start was open has ended the
+    // program already.
+    const int status = navigator.hasEnded() ? 0 : app.exec();
+    *endingSignal = outside.endingSignal();
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    int endingSignal = 0;
+    const int status = run(argc, argv, &endingSignal);
+    // Ended by a signal: everything is stored and released by now; end by
+    // that signal, so that whoever sent it sees it.
+    if (endingSignal != 0)
+        SignalNotifier::endAsSignalled(endingSignal);
+    return status;
 }

@@ -6,6 +6,7 @@
 #include "messages.h"
 #include "storeprompts.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 namespace velmora {
@@ -121,6 +122,58 @@ bool ScreenNavigator::closeBox(ScreenId id)
     if (m_loaded.isEmpty())
         end();
     return true;
+}
+
+QStringList ScreenNavigator::storeLoadedScreens()
+{
+    QStringList failures;
+    if (m_ended)
+        return failures;
+    for (const QPointer<ScreenWindow> &screen : std::as_const(m_loaded)) {
+        RecordBinding *binding = screen ? screen->binding() : nullptr;
+        if (!binding)
+            continue;
+        // Nobody may be there to answer: a figure another program changed
+        // keeps the file's text, and what was not stored is reported.
+        binding->setPrompts(unattendedPrompts(&failures));
+        const QSignalBlocker quiet(binding);
+        if (!binding->writeBack())
+            failures.append(binding->lastError());
+        binding->setPrompts(storePrompts(screen));
+    }
+    return failures;
+}
+
+QStringList ScreenNavigator::endKeepingFigures()
+{
+    const QStringList failures = storeLoadedScreens();
+    // Closed, a binding stores nothing more, should a question already open
+    // on its screen be answered with Retry before the program ends.
+    for (const QPointer<ScreenWindow> &screen : std::as_const(m_loaded)) {
+        if (RecordBinding *binding = screen ? screen->binding() : nullptr)
+            binding->close();
+    }
+    end();
+    return failures;
+}
+
+void ScreenNavigator::bringForward()
+{
+    for (const QPointer<ScreenWindow> &screen : std::as_const(m_loaded)) {
+        if (!screen)
+            continue;
+        screen->setWindowState(screen->windowState() & ~Qt::WindowMinimized);
+        screen->show();
+        screen->raise();
+        screen->activateWindow();
+        // Where the desktop keeps the focus where it is, the task bar entry
+        // asks for attention instead.
+        QApplication::alert(screen);
+    }
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 } // namespace velmora

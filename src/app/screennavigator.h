@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 
@@ -19,7 +20,8 @@ class ScreenWindow;
 // shows it. Unloading writes the binding back and closes it at once, then
 // hides the window and disposes of it later, since a screen may be unloaded
 // inside its own click handler. The program ends only through end(), which
-// the quit screen's "OK" and the close box of the last loaded screen call.
+// the quit screen's "OK" and the close box of the last loaded screen call,
+// or through endKeepingFigures() when it is asked to end from outside.
 class ScreenNavigator : public QObject
 {
     Q_OBJECT
@@ -40,6 +42,20 @@ public:
     // A screen's close box: unload it; the program ends when none is left.
     // Returns false when the user chose to stay (the write-back failed).
     bool closeBox(ScreenId id);
+
+    // Every loaded screen's binding writes back what was changed, with no
+    // question that could hold anything up; the screens stay as they are.
+    // Returns the messages of the write-backs that failed. Does nothing once
+    // the program has ended.
+    QStringList storeLoadedScreens();
+
+    // An end asked for from outside the windows (a signal, the end of the
+    // desktop session): storeLoadedScreens(), every binding closed, then
+    // the program ends.
+    QStringList endKeepingFigures();
+
+    // Brings the loaded screen, and any message it shows, to the front.
+    void bringForward();
 
 signals:
     void ended();

@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include <cstdio>
+
 namespace velmora {
 
 namespace {
@@ -50,6 +52,22 @@ RecordBinding::Prompts storePrompts(QWidget *owner)
     return {
         [guarded](const QString &question) { return askOverwrite(guarded, question); },
         [guarded](const QString &note) { tell(guarded, note); },
+    };
+}
+
+RecordBinding::Prompts unattendedPrompts(QStringList *unstored)
+{
+    return {
+        [unstored](const QString &question) {
+            // The question without its closing "Store ...?" line.
+            const qsizetype end = question.lastIndexOf(QLatin1String("\n\n"));
+            unstored->append(question.left(end) + QStringLiteral("\nThe file's figures were kept."));
+            return RecordBinding::Overwrite::Theirs;
+        },
+        [](const QString &note) {
+            std::fprintf(stderr, "%s\n", note.toLocal8Bit().constData());
+            std::fflush(stderr);
+        },
     };
 }
 

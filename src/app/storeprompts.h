@@ -2,6 +2,8 @@
 
 #include "store/recordbinding.h"
 
+#include <QStringList>
+
 class QWidget;
 
 namespace velmora {
@@ -13,5 +15,10 @@ namespace velmora {
 // - the file was deleted or replaced, and every figure on the screen was
 //   stored in the file there now.
 RecordBinding::Prompts storePrompts(QWidget *owner);
+
+// The same at an end nobody watches (a signal, the session's end): a figure
+// another program changed keeps the file's text and is added to `unstored`;
+// the note goes to the error output.
+RecordBinding::Prompts unattendedPrompts(QStringList *unstored);
 
 } // namespace velmora

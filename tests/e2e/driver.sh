@@ -18,6 +18,7 @@ export XDG_CONFIG_HOME=$WORK/config
 export XDG_CACHE_HOME=$WORK/cache
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 DATA_FILE=$XDG_DATA_HOME/Velmora/Gpa.sqlite
+LOCK_FILE=$XDG_DATA_HOME/Velmora/Velmora.lock
 
 XVFB_PID=
 APP_PID=
@@ -82,9 +83,11 @@ start_x() {
     wait_for "the X server to answer" xdotool getmouselocation >/dev/null
 }
 
+# As from a terminal or the desktop: a script's background job would
+# otherwise start with SIGINT ignored.
 start_app() {
     RUNS=$((RUNS + 1))
-    QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 "$VELMORA" >"$WORK/app$RUNS.log" 2>&1 &
+    env --default-signal=INT QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 "$VELMORA" >"$WORK/app$RUNS.log" 2>&1 &
     APP_PID=$!
     APP_STATUS=
 }
@@ -93,7 +96,10 @@ app_running() { [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null && ! is_zomb
 is_zombie() { [ "$(ps -o stat= -p "$1" 2>/dev/null | cut -c1)" = Z ]; }
 
 # Waits for the program to end by itself and keeps its exit status.
-wait_app_end() {
+wait_app_end() { wait_app_status 0; }
+
+# The same, with the status expected: 128 + N when signal N ended it.
+wait_app_status() {
     local deadline=$((SECONDS + E2E_TIMEOUT))
     while app_running; do
         [ $SECONDS -lt $deadline ] || fail "the program did not end"
@@ -102,7 +108,7 @@ wait_app_end() {
     APP_STATUS=0
     wait "$APP_PID" || APP_STATUS=$?
     APP_PID=
-    [ "$APP_STATUS" -eq 0 ] || fail "the program ended with status $APP_STATUS"
+    [ "$APP_STATUS" -eq "$1" ] || fail "the program ended with status $APP_STATUS, expected $1"
 }
 
 kill_app() {
@@ -224,6 +230,24 @@ expect_integrity() {
     [ "$got" = ok ] || fail "integrity check says: $got"
 }
 
+# Another program holds the file locked (an exclusive transaction of the
+# sqlite3 shell) until release_file is called.
+hold_file() {
+    mkfifo "$WORK/locker.in"
+    sqlite3 -batch "$DATA_FILE" <"$WORK/locker.in" >"$WORK/locker.out" 2>&1 &
+    LOCKER_PID=$!
+    exec 7>"$WORK/locker.in"
+    printf "BEGIN EXCLUSIVE;\nSELECT 'locked';\n" >&7
+    wait_for "the file to be locked" grep -q '^locked$' "$WORK/locker.out"
+}
+
+release_file() {
+    printf 'ROLLBACK;\n.quit\n' >&7
+    exec 7>&-
+    wait "$LOCKER_PID" 2>/dev/null || true
+    rm -f "$WORK/locker.in"
+}
+
 # Writes stored texts as a previous session would have left them.
 store_fields() {
     local assignments=() name
@@ -233,6 +257,24 @@ store_fields() {
     done
     local IFS=,
     sql "UPDATE GPA SET ${assignments[*]} WHERE rowid = (SELECT MIN(rowid) FROM GPA);"
+}
+
+# --- A desktop session ------------------------------------------------------
+
+# e2e_sessionmanager as a coprocess: the program started after this registers
+# with it, and the journey saves and ends the session through it.
+start_session() {
+    coproc SESSION { "$SESSION_MANAGER_BIN" 2>"$WORK/session.log"; }
+    read -r -t "$E2E_TIMEOUT" -u "${SESSION[0]}" SESSION_ADDRESS || fail "the session manager did not start"
+    export SESSION_MANAGER=$SESSION_ADDRESS
+}
+
+session_do() { printf '%s\n' "$1" >&"${SESSION[1]}"; }
+
+session_says() {
+    local line
+    read -r -t "$E2E_TIMEOUT" -u "${SESSION[0]}" line || fail "the session manager said nothing; expected \"$1\""
+    [ "$line" = "$1" ] || fail "the session manager said \"$line\", expected \"$1\""
 }
 
 # --- The screens -----------------------------------------------------------

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The program's journeys as a user takes them, one per CTest test.
 # Usage: journeys.sh <velmora binary> <e2e_closewindow binary> <journey>
+#                    <e2e_sessionmanager binary>
 
 VELMORA=$1
 CLOSE_WINDOW=$2
 JOURNEY=$3
+SESSION_MANAGER_BIN=$4
 
 . "$(dirname "$0")/driver.sh"
 
@@ -346,6 +348,172 @@ journey_file_deleted_while_open() {
     expect_field quartergpa2 ''
 }
 
+# SIGTERM, SIGINT and SIGHUP (logout, kill, Ctrl+C, a closed terminal): the
+# figures typed on the main screen and on a term screen, which no switch of
+# screens has stored, are in the file once the program has ended by the
+# signal, and its lock file is gone.
+journey_signals_keep_typed_figures() {
+    start_x
+    local signal number round=0
+    for signal in TERM INT HUP; do
+        round=$((round + 1))
+        number=$(kill -l "$signal")
+
+        start_app
+        open_main
+        set_box "$MAIN" $main_points_x "$(main_row_y 3)" "3$round.50"
+        set_box "$MAIN" $main_hours_x "$(main_row_y 3)" "1$round"
+        expect_box "$MAIN" $main_hours_x "$(main_row_y 3)" 'the third term hours box' "1$round"
+        kill -s "$signal" "$APP_PID"
+        wait_app_status $((128 + number))
+        expect_field quartergpa3 "3$round.50"
+        expect_field quarterhours3 "1$round"
+        [ ! -e "$LOCK_FILE" ] || fail "SIG$signal left the lock file behind"
+
+        start_app
+        open_main
+        open_first_term_from_menu
+        set_box "$TERM1" $term_grade_x "$(term_row_y 1)" "$round.67"
+        set_box "$TERM1" $term_hours_x "$(term_row_y 1)" "$round"
+        expect_box "$TERM1" $term_hours_x "$(term_row_y 1)" 'class hours 1' "$round"
+        kill -s "$signal" "$APP_PID"
+        wait_app_status $((128 + number))
+        expect_field firstquartergpa1 "$round.67"
+        expect_field firstquarterhours1 "$round"
+        log "SIG$signal: the figures of both screens were stored"
+    done
+    expect_integrity
+    expect_record_count 1
+}
+
+# A second start while Velmora runs on the same file brings the running copy
+# forward and ends: one copy stays, with what was typed in it. A copy killed
+# outright leaves its lock file behind; the next start takes it over.
+journey_second_start() {
+    start_x
+    start_app
+    open_main
+    set_box "$MAIN" $main_points_x "$(main_row_y 4)" 44.5
+    wait_for "the lock file" test -s "$LOCK_FILE"
+    [ "$(head -n1 "$LOCK_FILE")" = "$APP_PID" ] || fail "the lock file names $(head -n1 "$LOCK_FILE"), not $APP_PID"
+    # The input focus elsewhere, as when another program is in front; the
+    # pointer then passes over the window, so that the running copy's
+    # request for the focus is newer than the focus change (without a
+    # window manager the X server judges by those times alone).
+    xdotool windowfocus "$(xdotool search --maxdepth 0 --name '' | head -n1)"
+    [ "$(xdotool getwindowfocus)" != "$MAIN" ] || fail "the focus could not be moved away"
+    xdotool mousemove --window "$MAIN" 30 30
+    sleep 0.3
+
+    RUNS=$((RUNS + 1))
+    local status=0
+    QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 timeout "$E2E_TIMEOUT" "$VELMORA" >"$WORK/app$RUNS.log" 2>&1 || status=$?
+    [ "$status" -eq 0 ] || fail "the second start ended with status $status"
+    grep -q 'already open' "$WORK/app$RUNS.log" || fail "the second start did not say that Velmora is already open"
+    app_running || fail "the running copy ended"
+    [ "$(find_windows "$MAIN_CAPTION" | wc -l)" -eq 1 ] || fail "more than one main screen is shown"
+    wait_for "the running copy's window to take the focus" test "$(xdotool getwindowfocus 2>/dev/null)" = "$MAIN"
+    expect_box "$MAIN" $main_points_x "$(main_row_y 4)" 'the fourth term points box' 44.5
+
+    kill_app
+    [ -e "$LOCK_FILE" ] || fail "a killed copy's lock file is gone"
+    start_app
+    open_main
+    wait_for "the lock to be taken over" test "$(head -n1 "$LOCK_FILE")" = "$APP_PID"
+    "$CLOSE_WINDOW" "$MAIN"
+    wait_app_end
+    [ ! -e "$LOCK_FILE" ] || fail "the lock file stays after the end"
+}
+
+# The X server goes away under a running Velmora: the program ends, and what
+# was typed on its screen is in the file; the next start takes over the lock
+# file it left.
+journey_display_lost() {
+    local how
+    for how in TERM KILL; do
+        start_x
+        start_app
+        open_main
+        if [ "$how" = TERM ]; then
+            set_box "$MAIN" $main_points_x "$(main_row_y 5)" 55.5
+            expect_box "$MAIN" $main_points_x "$(main_row_y 5)" 'the fifth term points box' 55.5
+        else
+            open_first_term_from_menu
+            type_text 5.67
+            expect_box "$TERM1" $term_grade_x "$(term_row_y 1)" 'class grade 1' 5.67
+        fi
+        kill -s "$how" "$XVFB_PID"
+        wait "$XVFB_PID" 2>/dev/null || true
+        XVFB_PID=
+        wait_app_status 1
+    done
+    expect_field quartergpa5 55.5
+    expect_field firstquartergpa1 5.67
+
+    start_x
+    start_app
+    open_main
+    expect_box "$MAIN" $main_points_x "$(main_row_y 5)" 'the fifth term points box' 55.5
+    "$CLOSE_WINDOW" "$MAIN"
+    wait_app_end
+    expect_integrity
+}
+
+# The desktop session: a checkpoint stores what was typed and the program
+# goes on; a logout stores it, and the session's "die" ends the program. A
+# "die" with no save before it stores what was typed on a term screen.
+journey_session_end() {
+    start_x
+    start_session
+    start_app
+    session_says registered
+    open_main
+    set_box "$MAIN" $main_points_x "$(main_row_y 6)" 66.5
+    expect_box "$MAIN" $main_points_x "$(main_row_y 6)" 'the sixth term points box' 66.5
+    session_do checkpoint
+    session_says saved
+    expect_field quartergpa6 66.5
+    app_running || fail "a checkpoint of the session ended the program"
+
+    set_box "$MAIN" $main_points_x "$(main_row_y 7)" 77.5
+    expect_box "$MAIN" $main_points_x "$(main_row_y 7)" 'the seventh term points box' 77.5
+    session_do logout
+    session_says saved
+    expect_field quartergpa7 77.5
+    session_do die
+    session_says gone
+    wait_app_end
+    [ ! -e "$LOCK_FILE" ] || fail "the session's end left the lock file behind"
+
+    start_app
+    session_says registered
+    open_main
+    open_first_term_from_menu
+    set_box "$TERM1" $term_grade_x "$(term_row_y 1)" 6.67
+    expect_box "$TERM1" $term_grade_x "$(term_row_y 1)" 'class grade 1' 6.67
+    session_do die
+    session_says gone
+    wait_app_end
+    expect_field firstquartergpa1 6.67
+
+    # A "die" while another program keeps the file locked: no question holds
+    # the end up; the program says on its error output what it could not
+    # store.
+    start_app
+    session_says registered
+    open_main
+    set_box "$MAIN" $main_points_x "$(main_row_y 8)" 88.5
+    expect_box "$MAIN" $main_points_x "$(main_row_y 8)" 'the eighth term points box' 88.5
+    hold_file
+    session_do die
+    wait_app_end
+    release_file
+    grep -q 'the figures on its screen were not stored' "$WORK/app$RUNS.log" ||
+        fail "the program did not say that the figures were not stored"
+    expect_field quartergpa8 ''
+    expect_integrity
+}
+
 case $JOURNEY in
 first_start) journey_first_start ;;
 first_term) journey_first_term ;;
@@ -354,6 +522,10 @@ close_term_screen) journey_close_term_screen ;;
 killed_after_write_back) journey_killed_after_write_back ;;
 clear_all_two_records) journey_clear_all_two_records ;;
 file_deleted_while_open) journey_file_deleted_while_open ;;
+signals_keep_typed_figures) journey_signals_keep_typed_figures ;;
+second_start) journey_second_start ;;
+display_lost) journey_display_lost ;;
+session_end) journey_session_end ;;
 *) fail "no journey named $JOURNEY" ;;
 esac
 log "PASS: $JOURNEY"
