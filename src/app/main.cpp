@@ -1,5 +1,6 @@
 #include "app/screenkit.h"
 #include "app/screennavigator.h"
+#include "app/sessionbus.h"
 #include "screens/screenfactory.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@ using namespace velmora;
 
 int main(int argc, char *argv[])
 {
+    keepSessionBusFromAutolaunching();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral("1.4"));
