@@ -2,15 +2,18 @@
 // edit, in one run on one X server: the two programs are started in turn
 // (the order swapped every pair), each as a fresh process, until the first
 // paint of its first window. Printed: the median and the fastest time of
-// each, the ratio of the medians, and the peak resident memory (VmHWM) at
-// first paint.
+// each, the ratio of the medians, the peak resident memory (VmHWM) at first
+// paint, and the CPU time spent up to it (less swayed than the time on a
+// machine busy with other work).
 //
 // Both programs run with the same environment and the same probe library
 // (firstpaintprobe.cpp, through LD_PRELOAD), which reports the moment of the
 // first paint and ends the program there. The X server is an Xvfb started
 // here, with a display number it picks itself.
 //
-// Usage: bench_startup [pairs]   (default 21)
+// Usage: bench_startup [pairs [program]]
+//   pairs    how many pairs of starts (default 21)
+//   program  another build of Velmora to measure in place of this one
 
 #include <QByteArray>
 #include <QDir>
@@ -70,6 +73,7 @@ struct Sample
     double ms = 0;
     long hwmKb = 0;
     long rssKb = 0;
+    double cpuMs = 0;
 };
 
 // Starts `program` with the probe and waits for its report.
@@ -99,9 +103,10 @@ std::optional<Sample> measureOnce(const QByteArray &program, const QByteArray &p
     close(report[0]);
     kill(pid, SIGKILL);  // gone already when the probe reported
     waitpid(pid, nullptr, 0);
-    if (fields.size() != 3)
+    if (fields.size() != 4)
         return std::nullopt;
-    return Sample{double(fields[0].toLongLong() - start) / 1e6, fields[1].toLong(), fields[2].toLong()};
+    return Sample{double(fields[0].toLongLong() - start) / 1e6, fields[1].toLong(), fields[2].toLong(),
+                  fields[3].toLongLong() / 1e3};
 }
 
 template <typename T>
@@ -118,6 +123,7 @@ struct Series
     QByteArray program;
     QList<double> ms;
     QList<long> hwmKb;
+    QList<double> cpuMs;
 };
 
 class Xvfb
@@ -203,8 +209,8 @@ int main(int argc, char *argv[])
     setenv("DISPLAY", xvfb.display().constData(), 1);
 
     const QByteArray probe = VELMORA_PROBE_LIBRARY;
-    Series velmora{"Velmora main screen", VELMORA_PROGRAM, {}, {}};
-    Series empty{"empty window + line edit", VELMORA_EMPTY_WINDOW, {}, {}};
+    Series velmora{"Velmora main screen", argc > 2 ? QByteArray(argv[2]) : QByteArray(VELMORA_PROGRAM), {}, {}, {}};
+    Series empty{"empty window + line edit", VELMORA_EMPTY_WINDOW, {}, {}, {}};
 
     // One start each first: Velmora makes its data file, and both fill the
     // font and disk caches.
@@ -227,17 +233,21 @@ int main(int argc, char *argv[])
             }
             s->ms << sample->ms;
             s->hwmKb << sample->hwmKb;
+            s->cpuMs << sample->cpuMs;
         }
     }
 
     std::printf("Start to first paint, %d alternating pairs on Xvfb %s%s\n", pairs,
                 xvfb.display().constData(), busKnown ? "" : ", no session bus");
-    std::printf("%-26s %12s %12s %20s\n", "program", "median ms", "fastest ms", "VmHWM median MiB");
+    std::printf("%-26s %10s %11s %18s %15s\n", "program", "median ms", "fastest ms", "VmHWM median MiB",
+                "CPU median ms");
     for (const Series *s : {&velmora, &empty}) {
-        std::printf("%-26s %12.1f %12.1f %20.1f\n", s->name, median(s->ms),
-                    *std::min_element(s->ms.begin(), s->ms.end()), median(s->hwmKb) / 1024.0);
+        std::printf("%-26s %10.1f %11.1f %18.1f %15.1f\n", s->name, median(s->ms),
+                    *std::min_element(s->ms.begin(), s->ms.end()), median(s->hwmKb) / 1024.0, median(s->cpuMs));
     }
-    std::printf("ratio Velmora / empty window: time %.2fx, memory %.2fx (goal: at most 1.15x each)\n",
-                median(velmora.ms) / median(empty.ms), double(median(velmora.hwmKb)) / median(empty.hwmKb));
+    std::printf("ratio Velmora / empty window: time %.2fx, memory %.2fx, CPU time %.2fx "
+                "(goal: time and memory at most 1.15x)\n",
+                median(velmora.ms) / median(empty.ms), double(median(velmora.hwmKb)) / median(empty.hwmKb),
+                median(velmora.cpuMs) / median(empty.cpuMs));
     return 0;
 }

@@ -3,7 +3,8 @@
 // program's peak resident memory then, and ends the program at once.
 //
 // The report goes to the file descriptor named by VELMORA_PROBE_FD as one
-// line: "<CLOCK_MONOTONIC nanoseconds> <VmHWM kB> <VmRSS kB>".
+// line: "<CLOCK_MONOTONIC ns> <VmHWM kB> <VmRSS kB> <CPU time us>", the CPU
+// time being user and system time of all the program's threads so far.
 
 #include <QApplication>
 #include <QEvent>
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include <ctime>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -29,9 +31,13 @@ void reportAndEnd()
     clock_gettime(CLOCK_MONOTONIC, &now);
     QFile statusFile(QStringLiteral("/proc/self/status"));
     const QByteArray status = statusFile.open(QIODevice::ReadOnly) ? statusFile.readAll() : QByteArray();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const qint64 cpuUs = (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000000
+        + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
     const QByteArray line = QByteArray::number(qint64(now.tv_sec) * 1000000000 + now.tv_nsec) + ' '
         + QByteArray::number(statusKb(status, "VmHWM:")) + ' '
-        + QByteArray::number(statusKb(status, "VmRSS:")) + '\n';
+        + QByteArray::number(statusKb(status, "VmRSS:")) + ' ' + QByteArray::number(cpuUs) + '\n';
     const int fd = qEnvironmentVariableIntValue("VELMORA_PROBE_FD");
     if (fd > 0 && ::write(fd, line.constData(), size_t(line.size())) != line.size())
         _exit(3);
