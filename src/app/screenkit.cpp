@@ -92,7 +92,7 @@ QIcon programIcon()
     static const QIcon icon = [] {
         QIcon made;
         made.addPixmap(resourcePicture(QStringLiteral(":/velmora/icon.png")));
-        for (int size : {16, 48, 64, 128, 256})
+        for (int size : {16, 48, 64, 128})
             made.addPixmap(resourcePicture(QStringLiteral(":/velmora/icons/velmora-%1.png").arg(size)));
         return made;
     }();
