@@ -17,15 +17,16 @@
 #include <QFile>
 #include <QLibraryInfo>
 #include <QPushButton>
-#include <QRegularExpression>
+
+#include <algorithm>
 
 using namespace velmora;
 using namespace velmora::testing;
 
 namespace {
 
-// The files mapped into this process whose path matches `pattern`.
-QStringList mappedFiles(const QRegularExpression &pattern)
+// The files mapped into this process whose path holds one of `parts`.
+QStringList mappedFiles(const QStringList &parts)
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
     if (!maps.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -34,14 +35,16 @@ QStringList mappedFiles(const QRegularExpression &pattern)
     for (const QByteArray &line : maps.readAll().split('\n')) {
         const int slash = line.indexOf('/');
         const QString path = slash < 0 ? QString() : QString::fromLocal8Bit(line.mid(slash));
-        if (!path.isEmpty() && pattern.match(path).hasMatch() && !files.contains(path))
+        const bool named = std::any_of(parts.begin(), parts.end(),
+                                       [&](const QString &part) { return path.contains(part); });
+        if (named && !files.contains(path))
             files << path;
     }
     return files;
 }
 
 // The print support plugin (cups) and the libraries only it brings in.
-const QRegularExpression PrintSupport(QStringLiteral("/printsupport/|/libcups\\.so"));
+const QStringList PrintSupport{QStringLiteral("/printsupport/"), QStringLiteral("/libcups.so")};
 
 QPushButton *buttonCaptioned(QWidget *screen, const QString &caption)
 {
@@ -150,7 +153,7 @@ void PrintOnDemandTest::printLoadsPrintSupport()
     print->trigger();
 
     QVERIFY(dialogSeen);
-    QVERIFY(!mappedFiles(QRegularExpression(QStringLiteral("/printsupport/"))).isEmpty());
+    QVERIFY(!mappedFiles({QStringLiteral("/printsupport/")}).isEmpty());
     QVERIFY(m_messages->seen().isEmpty());
 }
 
