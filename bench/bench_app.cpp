@@ -1,7 +1,8 @@
 // Time of the program's own steps as a user meets them, on the offscreen
 // platform with a real data file: from nothing to the main screen's first
-// paint, and one round trip main screen -> quit screen -> main screen, with
-// the main screen's write-back of a changed box on the way out.
+// paint, one round trip main screen -> quit screen -> main screen, with the
+// main screen's write-back of a changed box on the way out, and one round
+// trip main screen -> First Term -> main screen with both write-backs.
 
 #include "app/screennavigator.h"
 #include "app/screenwindow.h"
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -76,6 +79,79 @@ void BM_MainQuitMainRoundTrip(benchmark::State &state)
     }
 }
 BENCHMARK(BM_MainQuitMainRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+QPushButton *buttonCaptioned(ScreenWindow *screen, const QString &caption)
+{
+    const auto buttons = screen->findChildren<QPushButton *>();
+    for (QPushButton *b : buttons) {
+        if (b->text() == caption)
+            return b;
+    }
+    return nullptr;
+}
+
+// The stored texts of two fields, read through a connection of its own.
+QStringList storedFields(const QString &first, const QString &second)
+{
+    QStringList texts;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_check"));
+        db.setDatabaseName(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Velmora/Gpa.sqlite"));
+        if (db.open()) {
+            QSqlQuery query(QStringLiteral("SELECT \"%1\", \"%2\" FROM GPA").arg(first, second), db);
+            if (query.next())
+                texts << query.value(0).toString() << query.value(1).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_check"));
+    return texts;
+}
+
+// Main screen -> First Term -> main screen, as the user goes: a figure typed
+// on the main screen, "First Term" from the menu (the main screen writes it
+// back, synced, before the term screen reads), a figure typed there, "Main
+// Menu" (the term screen writes back, synced, before the main screen reads).
+// Each repetition is one round trip, so the median is that of round trips.
+void BM_MainFirstTermMainRoundTrip(benchmark::State &state)
+{
+    static int round = 0;
+    ScreenNavigator navigator(createScreen);
+    navigator.show(ScreenId::Main);
+    settle();
+    QString typedOnMain;
+    QString typedOnTerm;
+    for (auto _ : state) {
+        ScreenWindow *main = navigator.screen(ScreenId::Main);
+        typedOnMain = QString::number(++round);
+        main->control<QLineEdit>(QStringLiteral("Text1"))->setText(typedOnMain);
+        main->findChild<QAction *>(QStringLiteral("mnufirstterm"))->trigger();
+        ScreenWindow *term = navigator.screen(ScreenId::Term1);
+        if (!term) {
+            state.SkipWithError("the first term screen did not load");
+            break;
+        }
+        typedOnTerm = QString::number(round + 1000);
+        term->control<QLineEdit>(QStringLiteral("firstText1"))->setText(typedOnTerm);
+        buttonCaptioned(term, QStringLiteral("Main Menu"))->click();
+        settle();
+        if (!navigator.screen(ScreenId::Main)) {
+            state.SkipWithError("the main screen did not come back");
+            break;
+        }
+    }
+    // Both figures reached the file (the timing has stopped here).
+    const QStringList stored = storedFields(QStringLiteral("firstquartergpa1"), QStringLiteral("quartergpa1"));
+    if (stored != QStringList{typedOnTerm, typedOnMain})
+        state.SkipWithError("a write-back did not reach the file");
+    navigator.unload(ScreenId::Main);
+    settle();
+}
+BENCHMARK(BM_MainFirstTermMainRoundTrip)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(41)
+    ->ReportAggregatesOnly(true);
 
 // The offscreen platform notes every raise and size hint it cannot honour.
 void dropPlatformNotes(QtMsgType, const QMessageLogContext &, const QString &message)

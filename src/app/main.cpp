@@ -2,6 +2,7 @@
 #include "app/runningcopy.h"
 #include "app/screenkit.h"
 #include "app/screennavigator.h"
+#include "app/sessionbus.h"
 #include "app/signalnotifier.h"
 #include "screens/screenfactory.h"
 #include "store/datafilelock.h"
@@ -18,6 +19,7 @@ namespace {
 
 int run(int argc, char *argv[], int *endingSignal)
 {
+    keepSessionBusFromAutolaunching();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral("1.4"));

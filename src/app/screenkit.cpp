@@ -7,6 +7,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -124,13 +125,51 @@ QColor readableTextColor(const ColorSpec &background, const QColor &designed)
     return contrastRatio(black, back) >= contrastRatio(white, back) ? black : white;
 }
 
+namespace {
+
+// A picture of the program's resources, all of which are PNG. Reading it as
+// PNG by name, with format detection off, keeps Qt from loading every image
+// format plugin (gif, ico, jpeg, ...) to ask whether it reads the file too.
+QPixmap resourcePicture(const QString &path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+} // namespace
+
 QIcon programIcon()
 {
-    QIcon icon(QStringLiteral(":/velmora/icon.png"));
-    for (int size : {16, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/velmora/icons/velmora-%1.png").arg(size));
+    // Made once: every screen with a fixed frame sets it as it loads, the
+    // main screen at each return to it. The 32 px picture comes first.
+    static const QIcon icon = [] {
+        QIcon made;
+        made.addPixmap(resourcePicture(QStringLiteral(":/velmora/icon.png")));
+        for (int size : {16, 48, 64, 128})
+            made.addPixmap(resourcePicture(QStringLiteral(":/velmora/icons/velmora-%1.png").arg(size)));
+        return made;
+    }();
     return icon;
 }
+
+namespace {
+
+// Whether the font system has `family`. Asked for every control a screen
+// builds, and each answer from QFontDatabase walks the whole list of
+// families: the answers are kept for the run.
+bool fontInstalled(const QString &family)
+{
+    static QHash<QString, bool> known;
+    const auto found = known.constFind(family);
+    if (found != known.cend())
+        return *found;
+    const bool installed = QFontDatabase::hasFamily(family);
+    known.insert(family, installed);
+    return installed;
+}
+
+} // namespace
 
 QFont screenFont(const FontSpec &desc)
 {
@@ -150,7 +189,7 @@ QFont screenFont(const FontSpec &desc)
     }
     // Where the family is missing, prefer faces whose widths are close to the
     // classic desktop's, then whatever the font system offers in that style.
-    if (!QFontDatabase::hasFamily(desc.family)) {
+    if (!fontInstalled(desc.family)) {
         static const QStringList substitutes[] = {
             {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Nimbus Sans"),
              QStringLiteral("sans-serif")},
@@ -311,7 +350,7 @@ QWidget *makeControl(QWidget *client, const ControlSpec &desc, RecordBinding *bi
     }
     case ControlKind::Picture: {
         auto *p = new QLabel(client);
-        p->setPixmap(QPixmap(desc.text));
+        p->setPixmap(resourcePicture(desc.text));
         p->setScaledContents(true);
         p->setAccessibleName(desc.accessibleName);
         return p;

@@ -85,7 +85,7 @@ struct FontSpec
     FontStyle style = FontStyle::SansSerif;
 };
 
-// The program's icon, with a picture for each size it is drawn in.
+// The window icon: the program's picture at 16, 32, 48, 64 and 128 px.
 QIcon programIcon();
 
 // The named family where it is installed, otherwise the nearest face of the

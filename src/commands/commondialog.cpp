@@ -20,8 +20,10 @@ const QString SystemHelpFile = QStringLiteral("WINDOWS.HLP");
 
 } // namespace
 
+// Nothing of printing or of the help book is made here: the main screen is
+// built afresh at every return to it, and most of its loads print nothing.
 CommonDialog::CommonDialog(QWidget *owner)
-    : QObject(owner), m_printBackend(std::make_unique<PrinterBackend>()), m_helpFolders(HelpBook::defaultFolders())
+    : QObject(owner)
 {
 }
 
@@ -37,10 +39,24 @@ void CommonDialog::setPrintBackend(std::unique_ptr<PrintBackend> backend)
     m_printBackend = std::move(backend);
 }
 
+PrintBackend &CommonDialog::printBackend()
+{
+    if (!m_printBackend)
+        m_printBackend = std::make_unique<PrinterBackend>();
+    return *m_printBackend;
+}
+
+const QStringList &CommonDialog::helpFolders()
+{
+    if (!m_helpFolders)
+        m_helpFolders = HelpBook::defaultFolders();
+    return *m_helpFolders;
+}
+
 DialogResult CommonDialog::ShowPrinter()
 {
     int copies = 1;
-    if (!m_printBackend->showDialog(owner(), copies))
+    if (!printBackend().showDialog(owner(), copies))
         return CancelError ? DialogResult::Cancelled : DialogResult::Ok;
     // Copies is a 16-bit count: a count beyond it cannot be read.
     if (copies < std::numeric_limits<qint16>::min() || copies > std::numeric_limits<qint16>::max())
@@ -51,7 +67,7 @@ DialogResult CommonDialog::ShowPrinter()
 
 bool CommonDialog::printWindow(QWidget *window)
 {
-    return m_printBackend->printOnce(window);
+    return printBackend().printOnce(window);
 }
 
 void CommonDialog::ShowHelp()
@@ -72,7 +88,7 @@ void CommonDialog::ShowHelp()
         return;
     }
     QString problem;
-    if (!HelpFinderWindow::open(m_helpFolders, &problem, owner()))
+    if (!HelpFinderWindow::open(helpFolders(), &problem, owner()))
         showProblem(owner(), title, problem);
 }
 

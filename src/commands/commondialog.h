@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -70,19 +71,22 @@ public:
     [[nodiscard]] bool printWindow(QWidget *window);
 
     // The printer behind the dialog; a QPrinter with QPrintDialog unless
-    // replaced (tests put a recording one here).
+    // replaced (tests put a recording one here). The platform's printer is
+    // made on first use, so that a screen that never prints never loads the
+    // print plugin nor asks the print system for its printers.
     void setPrintBackend(std::unique_ptr<PrintBackend> backend);
-    PrintBackend &printBackend() const { return *m_printBackend; }
+    PrintBackend &printBackend();
 
-    // Folders searched for the help book, in order; see helpbook.h.
+    // Folders searched for the help book, in order; see helpbook.h. Worked
+    // out when the help is first asked for, unless set before.
     void setHelpFolders(const QStringList &folders) { m_helpFolders = folders; }
-    const QStringList &helpFolders() const { return m_helpFolders; }
+    const QStringList &helpFolders();
 
 private:
     QWidget *owner() const;
 
     std::unique_ptr<PrintBackend> m_printBackend;
-    QStringList m_helpFolders;
+    std::optional<QStringList> m_helpFolders;
 };
 
 } // namespace velmora

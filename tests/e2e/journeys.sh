@@ -514,6 +514,40 @@ journey_session_end() {
     expect_integrity
 }
 
+# Where no session bus runs, Velmora starts none (libdbus would autolaunch
+# one through dbus-launch, found on the PATH), not at start-up and not for
+# "Print"; it has no process of its own while it runs, and none is left.
+journey_no_process_left() {
+    start_x
+    local marker=$WORK/dbus-launch-called
+    mkdir "$WORK/bin"
+    printf '#!/bin/sh\ntouch "%s"\nexit 1\n' "$marker" >"$WORK/bin/dbus-launch"
+    chmod +x "$WORK/bin/dbus-launch"
+    export PATH=$WORK/bin:$PATH
+    unset DBUS_SESSION_BUS_ADDRESS
+    local daemons_before
+    daemons_before=$(pgrep -x dbus-daemon | sort || true)
+
+    start_app
+    open_main
+    # "File", then its first entry, "Print"; the printer dialog is cancelled.
+    click "$MAIN" 15 $((MB / 2))
+    sleep 0.2
+    keys Down Return
+    local dialog
+    dialog=$(window 'Print')
+    keys Escape
+    wait_for "the printer dialog to go" window_gone 'Print'
+    [ -z "$(pgrep -P "$APP_PID" || true)" ] || fail "Velmora runs processes: $(pgrep -a -P "$APP_PID")"
+
+    "$CLOSE_WINDOW" "$MAIN"
+    wait_app_end
+    [ ! -e "$marker" ] || fail "Velmora tried to autolaunch a session bus through dbus-launch"
+    local daemons_after
+    daemons_after=$(pgrep -x dbus-daemon | sort || true)
+    [ "$daemons_after" = "$daemons_before" ] || fail "a dbus-daemon was left: $(comm -13 <(echo "$daemons_before") <(echo "$daemons_after"))"
+}
+
 case $JOURNEY in
 first_start) journey_first_start ;;
 first_term) journey_first_term ;;
@@ -526,6 +560,7 @@ signals_keep_typed_figures) journey_signals_keep_typed_figures ;;
 second_start) journey_second_start ;;
 display_lost) journey_display_lost ;;
 session_end) journey_session_end ;;
+no_process_left) journey_no_process_left ;;
 *) fail "no journey named $JOURNEY" ;;
 esac
 log "PASS: $JOURNEY"
