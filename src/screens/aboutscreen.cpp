@@ -16,8 +16,9 @@ const QString Disclaimer = QStringLiteral(
     "system. Any other use of this program is strictly prohibited!!");
 
 // One line: the label is two classic lines high, which holds just one line
-// of the wider faces that stand in for the classic one.
-const QString NoticeOfRights = QStringLiteral("\u00A9 Velmora. All rights reserved.");
+// of the wider faces that stand in for the classic one. Velmora is free
+// software: the notice names its licence, not reserved rights.
+const QString NoticeOfRights = QStringLiteral("\u00A9 Velmora. GNU GPL 3 or later.");
 
 QList<ControlSpec> aboutControls()
 {

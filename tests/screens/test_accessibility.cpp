@@ -211,7 +211,7 @@ Tree aboutTree()
     t.add(2, "lblTitle", "label", "Velmora");
     t.add(2, "lblLabels(1)", "label", "Velmora");
     t.add(2, "lblLabels(2)", "label", "Version 1.4");
-    t.add(2, "lblLabels(3)", "label", QStringLiteral("\u00A9 Velmora. All rights reserved."));
+    t.add(2, "lblLabels(3)", "label", QStringLiteral("\u00A9 Velmora. GNU GPL 3 or later."));
     t.add(2, "Line1(0)", "separator", "");
     t.add(2, "Line1(1)", "separator", "");
     t.add(2, "lblDisclaimer", "label",

@@ -494,11 +494,12 @@ private slots:
         for (const char *name : {"lblLabels(1)", "lblLabels(2)", "lblLabels(3)"})
             QCOMPARE(s->control<QLabel>(name)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 
-        // A notice of rights in the program's own name, naming no one.
+        // A notice of rights in the program's own name, naming no one, with
+        // the program's free licence.
         const QString rights = s->control<QLabel>("lblLabels(3)")->text();
         QVERIFY2(rights.startsWith(QChar(0x00A9)), qPrintable(rights));
         QVERIFY(rights.contains("Velmora"));
-        QVERIFY(rights.contains("All rights reserved."));
+        QVERIFY(rights.contains("GNU GPL 3 or later"));
 
         const QPixmap picture = s->control<QLabel>("Image1")->pixmap();
         QCOMPARE(picture.size(), QSize(32, 32));
