@@ -2,6 +2,7 @@
 #include "app/runningcopy.h"
 #include "app/screenkit.h"
 #include "app/screennavigator.h"
+#include "app/screenstyle.h"
 #include "app/sessionbus.h"
 #include "app/signalnotifier.h"
 #include "screens/screenfactory.h"
@@ -21,6 +22,7 @@ int run(int argc, char *argv[], int *endingSignal)
 {
     keepSessionBusFromAutolaunching();
     QApplication app(argc, argv);
+    QApplication::setStyle(new ScreenStyle);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral("1.4"));
     QApplication::setWindowIcon(programIcon());

@@ -125,19 +125,12 @@ QColor readableTextColor(const ColorSpec &background, const QColor &designed)
     return contrastRatio(black, back) >= contrastRatio(white, back) ? black : white;
 }
 
-namespace {
-
-// A picture of the program's resources, all of which are PNG. Reading it as
-// PNG by name, with format detection off, keeps Qt from loading every image
-// format plugin (gif, ico, jpeg, ...) to ask whether it reads the file too.
 QPixmap resourcePicture(const QString &path)
 {
     QImageReader reader(path, "png");
     reader.setAutoDetectImageFormat(false);
     return QPixmap::fromImage(reader.read());
 }
-
-} // namespace
 
 QIcon programIcon()
 {

@@ -85,6 +85,11 @@ struct FontSpec
     FontStyle style = FontStyle::SansSerif;
 };
 
+// A PNG picture of the resources, Velmora's or Qt's. Read as PNG by name,
+// with format detection off, it keeps Qt from loading every image format
+// plugin (gif, ico, jpeg, ...) to ask whether it reads the file too.
+QPixmap resourcePicture(const QString &path);
+
 // The window icon: the program's picture at 16, 32, 48, 64 and 128 px.
 QIcon programIcon();
 

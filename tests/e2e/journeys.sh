@@ -38,6 +38,11 @@ journey_first_start() {
     expect_all_fields_empty
     expect_box "$MAIN" $main_points_x "$(main_row_y 1)" 'the first term points box' ''
     expect_box "$MAIN" $(main_cumulative) 'the cumulative G.P.A box' ''
+    # Start-up reads its pictures as the PNGs they are: no image format
+    # plugin is loaded, and nothing of printing either.
+    local mapped
+    mapped=$(grep -oE '/[^ ]*/(imageformats|printsupport)/[^ ]*|/[^ ]*libcups[^ ]*' "/proc/$APP_PID/maps" | sort -u || true)
+    [ -z "$mapped" ] || fail "start-up loaded: $mapped"
 
     "$CLOSE_WINDOW" "$MAIN"
     wait_app_end
