@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The two everyday commands are `make run` and `make test`; both install what
 # is missing first. Everything else builds on the same CMake tree.
 BUILD      ?= build

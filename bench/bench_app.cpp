@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time of the program's own steps as a user meets them, on the offscreen
 // platform with a real data file: from nothing to the main screen's first
 // paint, one round trip main screen -> quit screen -> main screen, with the

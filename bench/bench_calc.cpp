@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time per call of the five number text operations and of the two
 // calculations, on figures such as a user types.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start to first paint, Velmora against an empty Qt window with one line
 // edit, in one run on one X server: the two programs are started in turn
 // (the order swapped every pair), each as a fresh process, until the first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time per operation of the grade record store, on a real file in a
 // temporary data folder: opening the main screen's binding with its 22
 // boxes (open, read, fill, close), and a write-back of 14 changed boxes,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for Velmora's start: an empty Qt window with one line edit,
 // made the plainest way.
 

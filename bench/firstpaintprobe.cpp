@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loaded into a program with LD_PRELOAD by bench_startup: reports the
 // moment the program's first window has finished its first paint, and the
 // program's peak resident memory then, and ends the program at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the number text operations.
 //
 // The first byte of an input picks the decimal separator ("." or ",") and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every source file of Velmora names its licence on one of its first three
 # lines, in its own comment syntax:
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/outsiderequests.h"
 #include "app/runningcopy.h"
 #include "app/screenkit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A copy of the program whose event loop never runs: it catches the ending
 // signals, says "ready" and then only waits, so that none is ever taken.
 

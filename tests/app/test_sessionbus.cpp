@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a session bus is running Velmora uses it (the menu bar and AT-SPI
 // accessibility reach it); where none is, the bus address is set to one
 // that refuses, so that libdbus autolaunches no dbus-daemon.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unix signals reach the program as Qt signals in its event loop, never
 // inside the handler; signals ignored at start stay ignored; the actions
 // replaced come back; a stuck loop still ends on the third ending signal.

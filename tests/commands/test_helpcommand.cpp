@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Search Help for..." on the main screen: the members it sets, the help
 // finder it opens beside the main screen, how a student finds a topic in it,
 // and what the user is told when the help cannot be shown.

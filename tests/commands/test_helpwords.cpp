@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the help finder reads what a student types, turns search snippets
 // into plain text, and where it places itself beside another window.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Print" on the main screen, from the menu entry to the printer: the copy
 // count chosen in the dialog, one print operation per copy, and a command
 // that ends silently on cancel, on a count below 1 and on any failure; what

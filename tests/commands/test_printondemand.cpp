@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing is paid for only when the user prints: loading the main screen
 // and going from it to every other screen and back maps no print support
 // plugin and no libcups into the process; choosing "Print" does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sends a window the close command that a window manager sends when the
 // user presses the close box: a WM_PROTOCOLS client message carrying
 // WM_DELETE_WINDOW. The end-to-end tests run without a window manager, and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program in a real X server, driven from outside as a user drives
 # it: Xvfb started and stopped here, xdotool for keys and clicks, xclip to
 # read a box through the clipboard, the sqlite3 shell to read the file.

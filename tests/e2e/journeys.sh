@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program's journeys as a user takes them, one per CTest test.
 # Usage: journeys.sh <velmora binary> <e2e_closewindow binary> <journey>
 #                    <e2e_sessionmanager binary>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A desktop session manager of the smallest kind (XSMP through libSM), for
 // the end-to-end tests: the test's X server has no desktop session to log
 // out of.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop entry passes desktop-file-validate (hints aside, which never
 # fail it) and starts the program by its installed name, with its icon.
 # Usage: check_desktop_entry.sh DESKTOP_FILE APP_ID

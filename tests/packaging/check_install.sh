@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install` into a fresh prefix lays out everything a desktop needs
 # to list, start and show the program, all under one application id, and
 # the manual page and documents.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The AppStream metadata validates offline with every issue counted (not
 # just errors), and carries what software centres show: a summary, a
 # description, a screenshot, this release, a content rating, licences and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # CPack makes the Debian package from the built tree: its control fields,
 # its dependencies (every shared library the program links, plus the
 # drivers and help that are loaded at run time), contents that are exactly

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers shared by the packaging checks: each failed check is reported and
 # counted, and the script fails at the end if any did.
 failures=0

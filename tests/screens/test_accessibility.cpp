@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader gets from the fourteen screens: the accessibility tree
 // of each screen, walked node by node and compared with a table written out
 // here (every box named by its caption label, captions, tool tips and access

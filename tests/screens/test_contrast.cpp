@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How well every caption reads: each label and button of the fourteen screens
 // is drawn under the default palette, a dark desktop's (the values that Qt's
 // GTK platform theme gives with GTK_THEME=Adwaita:dark) and a high-contrast

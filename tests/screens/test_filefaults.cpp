@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults at the figures' file while the user works: the file read-only,
 // overwritten or replaced by something that is not a database, or held
 // locked by another program past the busy timeout. The program says what

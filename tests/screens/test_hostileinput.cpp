@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile texts typed or pasted into every box of a term screen and of the
 // main screen, the calculations run on them, and the screens left: the
 // program keeps running, says clearly what stopped each calculation, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard on the screens: Alt with a letter that is no access key types
 // nothing into a box, F10 opens the menus, and the keys the screens already
 // had keep working. Keys go to the window as the desktop delivers them, so

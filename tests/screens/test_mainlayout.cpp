@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main screen and the quit screen laid out as designed: every control's
 // name, rectangle in twips, caption, colours and font, and the menus.
 

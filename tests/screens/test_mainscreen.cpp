@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main screen and the quit screen as the user meets them: start-up,
 // leaving and coming back, quitting, "Clear All" and the cumulative G.P.A.
 

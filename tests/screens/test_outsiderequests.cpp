@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ends asked for from outside the windows: SIGTERM, SIGINT, SIGHUP and the
 // desktop session's end store what was typed on the loaded screen, then end
 // the program, with no question, also when the write-back fails or a

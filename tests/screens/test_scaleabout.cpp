@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Leaving the grade scale and About screens: the order of show and unload on
 // "Quit", Enter and Escape on the About screen, and their close boxes.
 

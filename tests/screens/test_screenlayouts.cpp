@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ten term screens, the grade scale screen and the About screen laid out
 // as designed: every control's name, rectangle in twips, caption and colours,
 // and each window's caption, frame, place, size and background.

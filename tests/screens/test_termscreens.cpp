@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ten term screens as the user meets them: what is typed reaches the
 // file and comes back, "Update" works out the term through the real boxes,
 // the term totals pass to and from the main screen, the focus order, and

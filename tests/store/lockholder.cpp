@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Another running copy for the lock's tests: takes the lock of the data file
 // named on its command line, says "taken" (or what happened instead) and
 // holds it until a line arrives on its input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second copy of the program for the binding's tests: binds every field of
 // the record to a box, opens, says "opened", waits for a line on its input,
 // sets the boxes named on its command line (field=text), writes back and

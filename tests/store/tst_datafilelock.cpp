@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One running copy per data file: the lock file beside it is taken, held
 // against a second copy while the first runs, and taken over once the copy
 // that left it is gone, whatever its lock file still says.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Data files made by someone else to do harm, met by the real program: a
 // table of another shape, triggers (one that never ends), another text
 // encoding, and markup in a field name, in an engine message and in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/graderecord.h"
 #include "store/recordbar.h"
 #include "store/recordbinding.h"
