@@ -171,8 +171,8 @@ public:
     }
     ~OrdinaryUser()
     {
-        if (m_switched)
-            (void)::seteuid(0);
+        if (m_switched && ::seteuid(0) != 0)
+            qFatal("could not become root again after a test as an ordinary user");
     }
     Q_DISABLE_COPY_MOVE(OrdinaryUser)
 
