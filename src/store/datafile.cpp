@@ -59,9 +59,27 @@ void narrow(const QByteArray &path, mode_t mode, mode_t allowed)
         (void)::chmod(path.constData(), mode & allowed);
 }
 
-// Makes `folder` and every missing folder above it, each 0700: mkdir's mode
-// passes through the umask, so each is set afterwards as well.
-bool makeFolders(const QString &folder, QString *detail)
+// A new empty file of mode 0600, which SQLite then takes as an empty
+// database; another copy of the program may have made it a moment ago.
+bool makeFile(const QByteArray &path, QString *detail)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, FileMode);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return true;
+        *detail = systemReason(errno);
+        return false;
+    }
+    (void)::fchmod(fd, FileMode);
+    ::close(fd);
+    return true;
+}
+
+} // namespace
+
+// mkdir's mode passes through the umask, so each folder is set afterwards
+// as well.
+bool DataFile::makeFolders(const QString &folder, QString *detail)
 {
     QStringList missing;
     for (QString at = folder; !QFileInfo::exists(at); at = QFileInfo(at).absolutePath()) {
@@ -81,24 +99,6 @@ bool makeFolders(const QString &folder, QString *detail)
     }
     return true;
 }
-
-// A new empty file of mode 0600, which SQLite then takes as an empty
-// database; another copy of the program may have made it a moment ago.
-bool makeFile(const QByteArray &path, QString *detail)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, FileMode);
-    if (fd < 0) {
-        if (errno == EEXIST)
-            return true;
-        *detail = systemReason(errno);
-        return false;
-    }
-    (void)::fchmod(fd, FileMode);
-    ::close(fd);
-    return true;
-}
-
-} // namespace
 
 QString DataFile::folder()
 {

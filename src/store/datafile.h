@@ -32,6 +32,10 @@ public:
         NotAFile,            // something other than a regular file stands there
     };
 
+    // Makes `folder` and every missing folder above it, each 0700 whatever
+    // the umask. `detail` gets the system's reason when one cannot be made.
+    static bool makeFolders(const QString &folder, QString *detail);
+
     // Makes what is missing and narrows what is too open. `detail` gets the
     // system's reason, or what stands at the path instead of a file.
     static Outcome prepare(QString *detail);

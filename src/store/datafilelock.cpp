@@ -1,15 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/datafilelock.h"
 
-#include <QDir>
+#include "store/datafile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
-
-#include <cerrno>
-#include <cstring>
-
-#include <sys/stat.h>
 
 namespace velmora {
 
@@ -76,22 +72,7 @@ bool DataFileLock::isHolderOnThisMachine() const
 // The data folder, private to the user, with any missing folder above it.
 bool DataFileLock::makeFolder()
 {
-    const QString folder = QFileInfo(path()).absolutePath();
-    if (QFileInfo(folder).isDir())
-        return true;
-    const QStringList parts = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString made;
-    for (const QString &part : parts) {
-        made += QLatin1Char('/') + part;
-        const QByteArray native = QFile::encodeName(made);
-        if (::mkdir(native.constData(), 0700) == 0) {
-            ::chmod(native.constData(), 0700);   // whatever the umask took away
-        } else if (errno != EEXIST) {
-            m_error = QString::fromLocal8Bit(std::strerror(errno));
-            return false;
-        }
-    }
-    return true;
+    return DataFile::makeFolders(QFileInfo(path()).absolutePath(), &m_error);
 }
 
 } // namespace velmora
