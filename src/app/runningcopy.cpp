@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runningcopy.h"
 
+#include "messages.h"
 #include "signalnotifier.h"
 #include "store/datafilelock.h"
 
@@ -48,7 +49,7 @@ int meetRunningCopy(const DataFileLock &lock)
     // The folder and the host come from the user's settings: plain text.
     QMessageBox box(QMessageBox::Information, QStringLiteral("Velmora"), text, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("alreadyOpenMessage"));
-    box.setTextFormat(Qt::PlainText);
+    showAsPlainText(box);
     box.exec();
     return 1;
 }
