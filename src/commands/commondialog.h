@@ -13,7 +13,7 @@ class QWidget;
 namespace velmora {
 
 // The printer side of `CommonDialog1`: the printer dialog and the printing
-// of one window image. The program uses one printer at a time: the one the
+// of one window. The program uses one printer at a time: the one the
 // user confirmed in the dialog is the one the window is printed on.
 class PrintBackend
 {
@@ -24,8 +24,8 @@ public:
     // user cancels; otherwise gives the copy count the user chose.
     virtual bool showDialog(QWidget *owner, int &copies) = 0;
 
-    // Prints the image of `window` once: one print operation of one copy.
-    // Returns false when any step of it fails.
+    // Prints `window` once: one print operation of one copy. Returns false
+    // when any step of it fails.
     virtual bool printOnce(QWidget *window) = 0;
 };
 
@@ -67,7 +67,7 @@ public:
     // be shown the user is told why; nothing is reported back.
     void ShowHelp();
 
-    // Prints the image of `window` once on the printer chosen in the dialog.
+    // Prints `window` once on the printer chosen in the dialog.
     // This is the toolkit's "print a window" operation, applied once per copy.
     [[nodiscard]] bool printWindow(QWidget *window);
 
