@@ -26,6 +26,16 @@ class_fields() {
     done
 }
 
+# The first term's twelve class fields hold these texts, in the order of
+# class_fields.
+expect_class_fields() {
+    local expected=("$@") i=0 name
+    for name in $(class_fields); do
+        expect_field "$name" "${expected[$i]}"
+        i=$((i + 1))
+    done
+}
+
 # First start on a fresh folder: the file is made with one empty record and
 # the main screen comes up; closing it ends the program and leaves the file so.
 journey_first_start() {
@@ -97,11 +107,7 @@ journey_first_term() {
 
     expect_integrity
     expect_record_count 1
-    local i=0 name
-    for name in $(class_fields); do
-        expect_field "$name" "${CLASSES[$i]}"
-        i=$((i + 1))
-    done
+    expect_class_fields "${CLASSES[@]}"
     expect_field quartergpa1 "$TERM_POINTS"
     expect_field quarterhours1 "$TERM_HOURS"
     expect_field quartergpa2 38.50
@@ -342,12 +348,9 @@ journey_file_deleted_while_open() {
 
     expect_integrity
     expect_record_count 1
-    local expected=("${CLASSES[@]}") i=0 name
+    local expected=("${CLASSES[@]}")
     expected[10]=1.67
-    for name in $(class_fields); do
-        expect_field "$name" "${expected[$i]}"
-        i=$((i + 1))
-    done
+    expect_class_fields "${expected[@]}"
     expect_field quartergpa1 "$TERM_POINTS"
     expect_field quarterhours1 "$TERM_HOURS"
     # Only on the main screen, which was not open: it was in the deleted file alone.
