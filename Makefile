@@ -16,7 +16,9 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program and what it needs (its help book), not the tests.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target velmora
 	$(BUILD)/src/app/velmora
 
 test: build
