@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Time per call of the five number text operations and of the two
-// calculations, on figures such as a user types.
+// calculations, on figures such as a user types: each calculation on a
+// screen's boxes and as a plain function on the same texts.
 
+#include "calc/calcrules.h"
 #include "calc/cumulativecalculator.h"
 #include "calc/termcalculator.h"
 
@@ -95,35 +97,61 @@ void BM_DoubleToText(benchmark::State &state)
 BENCHMARK(BM_DoubleToText);
 
 // Six complete class rows.
+const char *const classGrades[] = {"4", "3.67", "3.33", "3", "2.67", "2.33"};
+const char *const classHours[] = {"3", "3", "4", "3", "2", "1"};
+
+// Ten complete terms.
+const char *const termPoints[] = {"45",   "38.5",  "40", "30", "33.3",
+                                  "41.7", "12.35", "24", "53", "32.34"};
+const char *const termHours[] = {"15", "12", "12", "10", "10", "12", "4", "7", "16", "10"};
+
 void BM_UpdateTerm(benchmark::State &state)
 {
     ArrayBoxes screen;
-    const char *grades[] = {"4", "3.67", "3.33", "3", "2.67", "2.33"};
-    const char *hours[] = {"3", "3", "4", "3", "2", "1"};
     for (int row = 1; row <= 6; ++row) {
-        screen.set(RoleKind::ClassGrade, row, grades[row - 1]);
-        screen.set(RoleKind::ClassHours, row, hours[row - 1]);
+        screen.set(RoleKind::ClassGrade, row, classGrades[row - 1]);
+        screen.set(RoleKind::ClassHours, row, classHours[row - 1]);
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(TermCalculator::UpdateTerm(screen, numbers));
 }
 BENCHMARK(BM_UpdateTerm);
 
-// Ten complete terms.
+void BM_CalculateTerm(benchmark::State &state)
+{
+    TermTexts texts;
+    for (int row = 0; row < 6; ++row) {
+        texts.classGrades[row] = QString::fromLatin1(classGrades[row]);
+        texts.classHours[row] = QString::fromLatin1(classHours[row]);
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(calculateTerm(texts, numbers));
+}
+BENCHMARK(BM_CalculateTerm);
+
 void BM_UpdateCumulative(benchmark::State &state)
 {
     ArrayBoxes screen;
-    const char *points[] = {"45",   "38.5",  "40", "30", "33.3",
-                            "41.7", "12.35", "24", "53", "32.34"};
-    const char *hours[] = {"15", "12", "12", "10", "10", "12", "4", "7", "16", "10"};
     for (int term = 1; term <= 10; ++term) {
-        screen.set(RoleKind::TermPoints, term, points[term - 1]);
-        screen.set(RoleKind::TermHours, term, hours[term - 1]);
+        screen.set(RoleKind::TermPoints, term, termPoints[term - 1]);
+        screen.set(RoleKind::TermHours, term, termHours[term - 1]);
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(CumulativeCalculator::UpdateCumulative(screen, numbers));
 }
 BENCHMARK(BM_UpdateCumulative);
+
+void BM_CalculateCumulative(benchmark::State &state)
+{
+    CumulativeTexts texts;
+    for (int term = 0; term < 10; ++term) {
+        texts.termPoints[term] = QString::fromLatin1(termPoints[term]);
+        texts.termHours[term] = QString::fromLatin1(termHours[term]);
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(calculateCumulative(texts, numbers));
+}
+BENCHMARK(BM_CalculateCumulative);
 
 } // namespace
 

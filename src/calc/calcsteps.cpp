@@ -5,88 +5,62 @@
 
 namespace velmora::calcsteps {
 
-namespace {
-
-// Halfway between the largest single and 2^128. A double below it in
-// magnitude rounds to a finite single; at or above it (ties go to the even
-// neighbour, 2^128) the rounding overflows. Exactly representable in double.
-constexpr double singleOverflowBound = 0x1.ffffffp127;
-
-} // namespace
-
-CountedRows countRows(const CalcBoxes &screen, RoleKind firstKind, RoleKind secondKind, int rows)
+int countRows(std::span<const QString> first, std::span<const QString> second)
 {
-    Q_ASSERT(rows <= maxRows);
-    CountedRows counted;
-    for (int row = 1; row <= rows; ++row) {
-        const QString first = screen.text({firstKind, row});
-        const QString second = screen.text({secondKind, row});
-        if (NumberText::IsEmptyText(first) || NumberText::IsEmptyText(second))
+    Q_ASSERT(first.size() == second.size());
+    int n = 0;
+    while (n < int(first.size()) && !NumberText::IsEmptyText(first[n])
+           && !NumberText::IsEmptyText(second[n]))
+        ++n;
+    return n;
+}
+
+void readRows(const CalcBoxes &screen, RoleKind firstKind, std::span<QString> first,
+              RoleKind secondKind, std::span<QString> second)
+{
+    Q_ASSERT(first.size() == second.size());
+    for (int row = 1; row <= int(first.size()); ++row) {
+        first[row - 1] = screen.text({firstKind, row});
+        second[row - 1] = screen.text({secondKind, row});
+        if (NumberText::IsEmptyText(first[row - 1]) || NumberText::IsEmptyText(second[row - 1]))
             break;
-        counted.first[row - 1] = first;
-        counted.second[row - 1] = second;
-        counted.n = row;
     }
-    return counted;
 }
 
-std::optional<CalcFailure> toSingles(const NumberText &numbers,
-                                     const std::array<QString, maxRows> &texts, int n,
-                                     RoleKind kind, Singles &values)
+void applyWrites(CalcBoxes &screen, std::span<const CalcWrite> writes)
 {
-    for (int i = 0; i < n; ++i) {
-        const std::optional<float> value = numbers.TextToSingle(texts[i]);
-        if (!value)
-            return CalcFailure{{kind, i + 1}, texts[i], CalcFailure::Reason::NotANumber};
-        values[i] = *value;
-    }
-    return std::nullopt;
+    for (const CalcWrite &write : writes)
+        screen.setText(write.role, write.text);
 }
 
-std::optional<CalcFailure> writeSum(CalcBoxes &screen, const NumberText &numbers, Role role,
-                                    double sum)
+void finishRatio(CalcRun &run, const NumberText &numbers, Role pointsRole,
+                 const QString &pointsText, Role hoursRole, const QString &hoursText,
+                 Role ratioRole, const QString &keptRatio)
 {
-    if (!std::isfinite(sum) || std::fabs(sum) >= singleOverflowBound)
-        return CalcFailure{role, screen.text(role), CalcFailure::Reason::OutOfRange};
-    screen.setText(role, numbers.SingleToText(static_cast<float>(sum)));
-    return std::nullopt;
-}
+    Q_ASSERT(run.outcome == CalcOutcome::Done && run.stoppedAt == CalcStep::Ratio);
+    const auto fail = [&](CalcFailure failure) {
+        run.outcome = CalcOutcome::Failed;
+        run.failure = std::move(failure);
+    };
 
-void writeSingle(CalcBoxes &screen, const NumberText &numbers, Role role, float value)
-{
-    screen.setText(role, numbers.SingleToText(value));
-}
-
-std::optional<CalcFailure> writeRatio(CalcBoxes &screen, const NumberText &numbers,
-                                      Role pointsRole, const QString &pointsText,
-                                      Role hoursRole, const QString &hoursText, Role ratioRole)
-{
-    // The boxes hold what SingleToText wrote a moment ago, so both read; a
-    // screen that changed a text on its way into the box is still caught.
+    // The totals were written by SingleToText, so both read; a screen that
+    // changed a text on its way into the box is still caught.
     const std::optional<double> points = numbers.TextToDouble(pointsText);
     if (!points)
-        return CalcFailure{pointsRole, pointsText, CalcFailure::Reason::NotANumber};
+        return fail({pointsRole, pointsText, CalcFailure::Reason::NotANumber});
     const std::optional<double> hours = numbers.TextToDouble(hoursText);
     if (!hours)
-        return CalcFailure{hoursRole, hoursText, CalcFailure::Reason::NotANumber};
+        return fail({hoursRole, hoursText, CalcFailure::Reason::NotANumber});
 
-    const auto noRatio = [&] {
-        return CalcFailure{ratioRole, screen.text(ratioRole), CalcFailure::Reason::NoRatio};
-    };
+    // Hours of zero, or a quotient that is not finite: no ratio.
+    const CalcFailure noRatio{ratioRole, keptRatio, CalcFailure::Reason::NoRatio};
     if (*hours == 0.0)
-        return noRatio();
+        return fail(noRatio);
     const double ratio = *points / *hours;
     if (!std::isfinite(ratio))
-        return noRatio();
-    screen.setText(ratioRole, numbers.DoubleToText(ratio));
-    return std::nullopt;
-}
-
-CalcResult finish(std::optional<CalcFailure> failure)
-{
-    if (failure)
-        return {CalcOutcome::Failed, std::move(failure)};
-    return {CalcOutcome::Done, std::nullopt};
+        return fail(noRatio);
+    run.writes.append({ratioRole, numbers.DoubleToText(ratio)});
+    run.stoppedAt = CalcStep::Finished;
 }
 
 } // namespace velmora::calcsteps

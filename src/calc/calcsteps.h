@@ -2,59 +2,48 @@
 #pragma once
 
 // Steps that the term and the cumulative calculation share. Internal to
-// src/calc: screens use TermCalculator and CumulativeCalculator only.
+// src/calc: other code uses calcrules.h, TermCalculator and
+// CumulativeCalculator.
+//
+// A run is split where the rules read the boxes back: the totals (counting,
+// conversion, points, hours) come from the row texts alone; the ratio divides
+// the two totals as they stand once written. The plain functions pass the
+// texts they wrote; the calculators pass what their boxes show.
 
-#include "calcroles.h"
-#include "numbertext.h"
+#include "calcrules.h"
 
-#include <array>
-#include <optional>
+#include <span>
 
 namespace velmora::calcsteps {
 
 // The most rows a calculation looks at: six classes, ten terms.
 constexpr int maxRows = 10;
 
-// The texts of the counted rows: rows 1 to n, the unbroken run of complete
-// rows from row 1. n = 0 when row 1 is incomplete.
-struct CountedRows
-{
-    int n = 0;
-    std::array<QString, maxRows> first;   // class grade or term points texts
-    std::array<QString, maxRows> second;  // class hours or term hours texts
-};
+// The number of complete rows in an unbroken run from row 1: a row is
+// complete when neither of its two texts is empty.
+int countRows(std::span<const QString> first, std::span<const QString> second);
 
-// Reads both texts of row 1, 2, ... in turn and stops at the first row with
-// an empty text; rows after it are never read.
-CountedRows countRows(const CalcBoxes &screen, RoleKind firstKind, RoleKind secondKind,
-                      int rows);
+// Reads both texts of row 1, 2, ... of a screen in turn into `first` and
+// `second` and stops after the first row with an empty text; later rows are
+// never read and stay empty.
+void readRows(const CalcBoxes &screen, RoleKind firstKind, std::span<QString> first,
+              RoleKind secondKind, std::span<QString> second);
 
-using Singles = std::array<float, maxRows>;
+// Writes texts into the boxes, in order.
+void applyWrites(CalcBoxes &screen, std::span<const CalcWrite> writes);
 
-// Converts texts[0..n) with TextToSingle in row order. On the first text that
-// is no number, gives the failure naming {kind, row} and that text.
-std::optional<CalcFailure> toSingles(const NumberText &numbers,
-                                     const std::array<QString, maxRows> &texts, int n,
-                                     RoleKind kind, Singles &values);
+// The term run up to, not including, the term GPA: on success the outcome is
+// Done with stoppedAt == Ratio and the two totals written.
+CalcRun termTotals(const TermTexts &texts, const NumberText &numbers);
 
-// Checks a finished sum, rounds it once to single precision and writes it.
-// A sum that is not finite or that rounds past the largest single fails
-// with OutOfRange, and the box keeps its text.
-std::optional<CalcFailure> writeSum(CalcBoxes &screen, const NumberText &numbers, Role role,
-                                    double sum);
+// The same for the cumulative run.
+CalcRun cumulativeTotals(const CumulativeTexts &texts, const NumberText &numbers);
 
-// Writes a result that is one input alone: no arithmetic, so no check.
-void writeSingle(CalcBoxes &screen, const NumberText &numbers, Role role, float value);
-
-// Divides the points text by the hours text (both as read back from their
-// boxes just now) in double precision and writes the quotient into the
-// ratio box. Hours of zero or a quotient that is not finite fail with
-// NoRatio, and the ratio box keeps its text.
-std::optional<CalcFailure> writeRatio(CalcBoxes &screen, const NumberText &numbers,
-                                      Role pointsRole, const QString &pointsText,
-                                      Role hoursRole, const QString &hoursText, Role ratioRole);
-
-// The outcome of a run that stopped at `failure`, or that wrote everything.
-CalcResult finish(std::optional<CalcFailure> failure);
+// Finishes a run that stopped at Ratio: divides the points text by the hours
+// text in double precision and adds the quotient's write, or ends the run
+// Failed at Ratio, the ratio box keeping `keptRatio`.
+void finishRatio(CalcRun &run, const NumberText &numbers, Role pointsRole,
+                 const QString &pointsText, Role hoursRole, const QString &hoursText,
+                 Role ratioRole, const QString &keptRatio);
 
 } // namespace velmora::calcsteps

@@ -7,7 +7,10 @@
 namespace velmora {
 
 // Works out total points, total hours and the cumulative GPA from the terms
-// on the main screen: the unbroken run of complete terms from term 1.
+// on the main screen: the unbroken run of complete terms from term 1. The
+// rules are calculateCumulative's (calcrules.h); this applies them to the
+// screen's boxes, showing the input message through the screen, and divides
+// the two totals as they stand in their boxes once written.
 class CumulativeCalculator
 {
 public:

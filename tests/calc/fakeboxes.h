@@ -4,7 +4,7 @@
 // A screen stand-in for the calculations: texts by role, a log of every read
 // and write, and a count of input messages.
 
-#include "calc/calcroles.h"
+#include "calc/calcrules.h"
 
 #include <QHash>
 #include <QList>
@@ -26,6 +26,7 @@ struct FakeBoxes : CalcBoxes
     QHash<Role, QString> texts;
     mutable QList<Role> reads;
     QList<Role> writes;
+    QList<CalcWrite> writeLog;   // every write with its text, in order
     int inputMessages = 0;
 
     QString text(Role role) const override
@@ -36,6 +37,7 @@ struct FakeBoxes : CalcBoxes
     void setText(Role role, const QString &text) override
     {
         writes.append(role);
+        writeLog.append({role, text});
         texts.insert(role, text);
     }
     void showInputMessage() override { ++inputMessages; }
@@ -92,6 +94,17 @@ inline QString failureText(const std::optional<CalcFailure> &failure)
     return QStringLiteral("%1 at %2, text \"%3\"")
         .arg(QLatin1String(reasons[int(failure->reason)]), roleText(failure->role),
              failure->text);
+}
+
+// Writes as "TermPoints 0 = 24; TermHours 0 = 7", so that a mismatch shows
+// both the roles and the texts.
+template <typename Writes>
+inline QString writeLogText(const Writes &writes)
+{
+    QStringList lines;
+    for (const CalcWrite &write : writes)
+        lines.append(roleText(write.role) + QStringLiteral(" = ") + write.text);
+    return lines.join(QStringLiteral("; "));
 }
 
 inline QString writesText(const QList<Role> &roles)
