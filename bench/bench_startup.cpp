@@ -1,19 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start to first paint, Velmora against an empty Qt window with one line
-// edit, in one run on one X server: the two programs are started in turn
-// (the order swapped every pair), each as a fresh process, until the first
-// paint of its first window. Printed: the median and the fastest time of
+// edit, in one run on one X server, with the main screen built from its
+// tables without its store between them (mainscreentables.cpp), so that the
+// store's share of the start is a figure of its own. The programs are
+// started in turn (the order turned every round), each as a fresh process,
+// until the first paint of its first window. Printed: the median and the fastest time of
 // each, the ratio of the medians, the peak resident memory (VmHWM) at first
 // paint, and the CPU time spent up to it (less swayed than the time on a
 // machine busy with other work).
 //
-// Both programs run with the same environment and the same probe library
+// All three run with the same environment and the same probe library
 // (firstpaintprobe.cpp, through LD_PRELOAD), which reports the moment of the
 // first paint and ends the program there. The X server is an Xvfb started
 // here, with a display number it picks itself.
 //
-// Usage: bench_startup [pairs [program]]
-//   pairs    how many pairs of starts (default 21)
+// Usage: bench_startup [rounds [program]]
+//   rounds   how many rounds of one start of each program (default 21)
 //   program  another build of Velmora to measure in place of this one
 
 #include <QByteArray>
@@ -212,10 +214,12 @@ int main(int argc, char *argv[])
     const QByteArray probe = VELMORA_PROBE_LIBRARY;
     Series velmora{"Velmora main screen", argc > 2 ? QByteArray(argv[2]) : QByteArray(VELMORA_PROGRAM), {}, {}, {}};
     Series empty{"empty window + line edit", VELMORA_EMPTY_WINDOW, {}, {}, {}};
+    Series tables{"main screen, no store", VELMORA_MAIN_SCREEN_TABLES, {}, {}, {}};
+    const QList<Series *> all{&velmora, &tables, &empty};
 
     // One start each first: Velmora makes its data file, and both fill the
     // font and disk caches.
-    for (Series *s : {&velmora, &empty}) {
+    for (Series *s : all) {
         if (!measureOnce(s->program, probe)) {
             std::fprintf(stderr, "bench_startup: %s did not report a first paint\n", s->name);
             return 1;
@@ -223,9 +227,8 @@ int main(int argc, char *argv[])
     }
 
     for (int pair = 0; pair < pairs; ++pair) {
-        Series *order[2] = {&velmora, &empty};
-        if (pair % 2)
-            std::swap(order[0], order[1]);
+        QList<Series *> order = all;
+        std::rotate(order.begin(), order.begin() + pair % order.size(), order.end());
         for (Series *s : order) {
             const auto sample = measureOnce(s->program, probe);
             if (!sample) {
@@ -238,11 +241,11 @@ int main(int argc, char *argv[])
         }
     }
 
-    std::printf("Start to first paint, %d alternating pairs on Xvfb %s%s\n", pairs,
+    std::printf("Start to first paint, %d rounds in turn on Xvfb %s%s\n", pairs,
                 xvfb.display().constData(), busKnown ? "" : ", no session bus");
     std::printf("%-26s %10s %11s %18s %15s\n", "program", "median ms", "fastest ms", "VmHWM median MiB",
                 "CPU median ms");
-    for (const Series *s : {&velmora, &empty}) {
+    for (const Series *s : all) {
         std::printf("%-26s %10.1f %11.1f %18.1f %15.1f\n", s->name, median(s->ms),
                     *std::min_element(s->ms.begin(), s->ms.end()), median(s->hwmKb) / 1024.0, median(s->cpuMs));
     }
@@ -250,5 +253,9 @@ int main(int argc, char *argv[])
                 "(goal: time and memory at most 1.15x)\n",
                 median(velmora.ms) / median(empty.ms), double(median(velmora.hwmKb)) / median(empty.hwmKb),
                 median(velmora.cpuMs) / median(empty.cpuMs));
+    std::printf("the store's share (Velmora less the main screen without its store): time %.1f ms, "
+                "memory %.1f MiB, CPU time %.1f ms\n",
+                median(velmora.ms) - median(tables.ms), (median(velmora.hwmKb) - median(tables.hwmKb)) / 1024.0,
+                median(velmora.cpuMs) - median(tables.cpuMs));
     return 0;
 }
