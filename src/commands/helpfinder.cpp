@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace velmora {
 
@@ -381,6 +382,9 @@ QWidget *HelpFinderWindow::createSearchTab()
     m_searchWords = new QLineEdit;
     m_searchWords->setObjectName(QStringLiteral("helpSearchWords"));
     m_searchWords->setAccessibleName(QStringLiteral("Words to search for"));
+    // A paste is kept whole, never cut at the box's own limit: words past
+    // the search's bound are refused with a word why, and stay to be edited.
+    m_searchWords->setMaxLength(std::numeric_limits<int>::max());
     auto *prompt = new QLabel(QStringLiteral("Type the &words you are looking for:"));
     prompt->setWordWrap(true);
     prompt->setBuddy(m_searchWords);

@@ -142,18 +142,18 @@ QRect placeBeside(const QRect &avoid, const QSize &wanted, const QSize &least, c
         QPoint(available.left(), available.bottom() - smallest.height() + 1),
         available.topLeft(),
     };
-    QRect least;
+    QRect leastCovering;
     qint64 leastCover = -1;
     for (const QPoint &corner : corners) {
         const QRect place(corner, smallest);
         const QRect covered = place & avoid;
         const qint64 cover = covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
         if (leastCover < 0 || cover < leastCover) {
-            least = place;
+            leastCovering = place;
             leastCover = cover;
         }
     }
-    return least;
+    return leastCovering;
 }
 
 } // namespace velmora::HelpWords

@@ -11,7 +11,6 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QLocalServer>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -33,7 +32,9 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace velmora;
@@ -252,10 +253,31 @@ private:
     bool m_cancelNext = false;
 };
 
+// A Unix socket bound to a name, closed when it goes.
+struct BoundSocket
+{
+    int fd = -1;
+    ~BoundSocket()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool bind(const QByteArray &path)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (size_t(path.size()) >= sizeof address.sun_path)
+            return false;
+        qstrncpy(address.sun_path, path.constData(), sizeof address.sun_path);
+        fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        return fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    }
+};
+
 // What can stand at a name instead of a regular file, made in `folder`.
-// Returns the path, or an empty text when it cannot be made here; `server`
-// keeps a socket listening.
-QString makeOddTarget(const QString &kind, const QDir &folder, std::unique_ptr<QLocalServer> &server)
+// Returns the path, or an empty text when it cannot be made here; `socket`
+// holds a socket bound to the name.
+QString makeOddTarget(const QString &kind, const QDir &folder, BoundSocket &socket)
 {
     const QString path = folder.filePath(QStringLiteral("gpa.pdf"));
     if (kind == QLatin1String("pipe"))
@@ -266,11 +288,8 @@ QString makeOddTarget(const QString &kind, const QDir &folder, std::unique_ptr<Q
         writeFile(folder.filePath(QStringLiteral("notes.txt")), "the user's notes");
         return QFile::link(folder.filePath(QStringLiteral("notes.txt")), path) ? path : QString();
     }
-    if (kind == QLatin1String("socket")) {
-        server = std::make_unique<QLocalServer>();
-        server->setSocketOptions(QLocalServer::WorldAccessOption);
-        return server->listen(path) ? path : QString();
-    }
+    if (kind == QLatin1String("socket"))
+        return socket.bind(QFile::encodeName(path)) ? path : QString();
     return QStringLiteral("/dev/null");  // a device
 }
 
@@ -753,8 +772,8 @@ void PrintCommandTest::realDialogRefusesANameThatIsNoFile()
     QFETCH(QString, says);
 
     QTemporaryDir folder;
-    std::unique_ptr<QLocalServer> server;
-    const QString target = makeOddTarget(kind, QDir(folder.path()), server);
+    BoundSocket socket;
+    const QString target = makeOddTarget(kind, QDir(folder.path()), socket);
     if (target.isEmpty())
         QSKIP("this kind of file cannot be made here");
     const QString before = standing(target);
@@ -778,8 +797,9 @@ void PrintCommandTest::realDialogRefusesANameThatIsNoFile()
     QVERIFY(message.plainText);
     QCOMPARE(message.icon, QMessageBox::Warning);
     QCOMPARE(standing(target), before);
-    QCOMPARE(pdfFiles(folder.path()), kind == QLatin1String("folder") || kind == QLatin1String("link")
-                                          ? QStringList{QStringLiteral("gpa.pdf")} : QStringList());
+    // Nothing was printed beside it either.
+    QCOMPARE(pdfFiles(folder.path()),
+             kind == QLatin1String("device") ? QStringList() : QStringList{QStringLiteral("gpa.pdf")});
     screen.verifyMainScreenAsItWas(texts);
 }
 
@@ -799,8 +819,8 @@ void PrintCommandTest::printsNothingThroughANameThatIsNoFile()
     QFETCH(QString, kind);
 
     QTemporaryDir folder;
-    std::unique_ptr<QLocalServer> server;
-    const QString target = makeOddTarget(kind, QDir(folder.path()), server);
+    BoundSocket socket;
+    const QString target = makeOddTarget(kind, QDir(folder.path()), socket);
     QVERIFY(!target.isEmpty());
     const QString before = standing(target);
     const QString notes = standing(folder.filePath(QStringLiteral("notes.txt")));
