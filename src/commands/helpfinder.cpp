@@ -29,6 +29,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QEventLoop>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -257,6 +259,15 @@ HelpFinderWindow::~HelpFinderWindow()
     // waits for its threads as it goes, so none is left running.
     m_engine->searchEngine()->cancelSearching();
     m_engine->searchEngine()->cancelIndexing();
+    // The engine's search thread, deleted before it has begun to run, runs
+    // half deleted: a search under way is let end first (a search is
+    // bounded, so this is short).
+    if (m_searchUnderWay) {
+        QEventLoop loop;
+        connect(m_engine->searchEngine(), &QHelpSearchEngine::searchingFinished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     // The views go before the engine they show, the engine before its folder.
     qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     delete m_engine;
@@ -599,11 +610,13 @@ void HelpFinderWindow::search()
     }
     m_pendingSearch.clear();
     m_searchStatus->setText(QStringLiteral("Searching..."));
+    m_searchUnderWay = true;
     m_engine->searchEngine()->search(words);
 }
 
 void HelpFinderWindow::showSearchResults()
 {
+    m_searchUnderWay = false;
     QHelpSearchEngine *engine = m_engine->searchEngine();
     const QList<QHelpSearchResult> results = engine->searchResults(0, engine->searchResultCount());
     m_searchResults->clear();

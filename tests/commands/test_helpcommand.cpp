@@ -784,7 +784,9 @@ void HelpCommandTest::aSearchUnderWayEndsWithTheProgram()
     // The program ends while the search runs: the finder, its engine and
     // the engine's threads go with it (a thread still running would abort
     // the program as its object is deleted).
-    search->search(QString(40, u'x') + QStringLiteral(" grade hours term points"));
+    auto *words = part<QLineEdit>(finder, "helpSearchWords");
+    words->setText(QString(40, u'x') + QStringLiteral(" grade hours term points"));
+    QTest::keyClick(words, Qt::Key_Return);
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     QCoreApplication::exec();
 
