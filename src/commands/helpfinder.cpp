@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
@@ -28,10 +29,13 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QEventLoop>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace velmora {
 
@@ -52,6 +56,39 @@ public:
 
 private:
     QHelpEngine *m_engine;
+};
+
+// The Contents, Index and Search side and the page: the page takes the
+// larger share of the width, two thirds until the user drags the split, then
+// the share the user dragged to, whatever the finder's size, for the rest of
+// the run.
+class HelpSplitter : public QSplitter
+{
+public:
+    explicit HelpSplitter(QWidget *parent = nullptr) : QSplitter(Qt::Horizontal, parent)
+    {
+        connect(this, &QSplitter::splitterMoved, this, [this] {
+            const QList<int> parts = sizes();
+            if (parts.size() == 2 && parts[0] + parts[1] > 0)
+                m_topicsShare = qreal(parts[0]) / (parts[0] + parts[1]);
+        });
+    }
+
+    qreal topicsShare() const { return m_topicsShare; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QSplitter::resizeEvent(event);
+        const int room = width() - handleWidth();
+        if (count() == 2 && room > 0) {
+            const int topics = qRound(room * m_topicsShare);
+            setSizes({topics, room - topics});
+        }
+    }
+
+private:
+    qreal m_topicsShare = 1.0 / 3;
 };
 
 namespace {
@@ -195,14 +232,21 @@ HelpFinderWindow::HelpFinderWindow(std::unique_ptr<QTemporaryDir> collectionDir,
     m_browser = new HelpBrowser(m_engine, this);
     m_browser->setObjectName(QStringLiteral("helpPage"));
     m_browser->setAccessibleName(QStringLiteral("Help page"));
+    // A line breaks between words only, a heading too: a word wider than
+    // the page is scrolled to, never cut in two.
+    m_browser->setWordWrapMode(QTextOption::WordWrap);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
+    // The finder fits the screen it opens on, however large the font: its
+    // parts share what room there is instead of pushing it past the edge.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(createButtonBar());
     createTabs();
+    setMinimumSize(LeastSize);
     resize(WantedSize);
 
-    // The finder goes when the program ends.
+    // The finder goes when the program ends, and any search with it.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { delete this; });
 
     // The search engine indexes the book in the background by itself.
@@ -211,6 +255,19 @@ HelpFinderWindow::HelpFinderWindow(std::unique_ptr<QTemporaryDir> collectionDir,
 
 HelpFinderWindow::~HelpFinderWindow()
 {
+    // A search or an indexing still under way is told to stop; the engine
+    // waits for its threads as it goes, so none is left running.
+    m_engine->searchEngine()->cancelSearching();
+    m_engine->searchEngine()->cancelIndexing();
+    // The engine's search thread, deleted before it has begun to run, runs
+    // half deleted: a search under way is let end first (a search is
+    // bounded, so this is short).
+    if (m_searchUnderWay) {
+        QEventLoop loop;
+        connect(m_engine->searchEngine(), &QHelpSearchEngine::searchingFinished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     // The views go before the engine they show, the engine before its folder.
     qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     delete m_engine;
@@ -249,14 +306,13 @@ void HelpFinderWindow::createTabs()
     m_tabs->addTab(createSearchTab(), QStringLiteral("Search"));
     connect(m_tabs, &QTabWidget::currentChanged, this, &HelpFinderWindow::tabChosen);
 
-    auto *splitter = new QSplitter(Qt::Horizontal);
+    auto *splitter = new HelpSplitter;
     splitter->setObjectName(QStringLiteral("helpSplitter"));
     splitter->setAccessibleName(QStringLiteral("Topics and page"));
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(m_tabs);
     splitter->addWidget(m_browser);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({260, 520});
     static_cast<QVBoxLayout *>(layout())->addWidget(splitter, 1);
 
     connect(m_browser, &QTextBrowser::sourceChanged, this, &HelpFinderWindow::markInContents);
@@ -337,6 +393,9 @@ QWidget *HelpFinderWindow::createSearchTab()
     m_searchWords = new QLineEdit;
     m_searchWords->setObjectName(QStringLiteral("helpSearchWords"));
     m_searchWords->setAccessibleName(QStringLiteral("Words to search for"));
+    // A paste is kept whole, never cut at the box's own limit: words past
+    // the search's bound are refused with a word why, and stay to be edited.
+    m_searchWords->setMaxLength(std::numeric_limits<int>::max());
     auto *prompt = new QLabel(QStringLiteral("Type the &words you are looking for:"));
     prompt->setWordWrap(true);
     prompt->setBuddy(m_searchWords);
@@ -383,23 +442,32 @@ QWidget *HelpFinderWindow::createSearchTab()
 
 void HelpFinderWindow::placeBeside(const QWidget *window)
 {
-    const QScreen *screen = window ? window->screen() : QGuiApplication::primaryScreen();
+    const bool besideWindow = window && window->isVisible();
+    const QScreen *screen = besideWindow ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
-    if (!window || !window->isVisible()) {
+    // The finder's own frame once it has been on view; before that, as wide
+    // as the other window's. Worked out from sizes known now, so that the
+    // place does not hang on when the window system first shows the finder.
+    QSize frame;
+    if (testAttribute(Qt::WA_WState_Created) && frameGeometry().size() != size())
+        frame = frameGeometry().size() - size();
+    else if (window)
+        frame = window->frameGeometry().size() - window->size();
+    const QSize wanted = WantedSize + frame;
+    const QSize least = LeastSize + frame;
+    QRect place;
+    if (besideWindow) {
+        place = HelpWords::placeBeside(window->frameGeometry(), wanted, least, available);
+    } else {
         // Nothing to keep clear of: the middle of the display.
-        QRect frame(QPoint(), size());
-        frame.moveCenter(available.center());
-        move(frame.topLeft());
-        return;
+        place = QRect(QPoint(), wanted.boundedTo(available.size()));
+        place.moveCenter(available.center());
     }
-    // The finder's own frame is not known before it is shown; it is taken
-    // to be as wide as the other window's.
-    const QRect avoid = window->frameGeometry();
-    const QSize frame = avoid.size() - window->size();
-    const QRect place = HelpWords::placeBeside(avoid, WantedSize + frame, LeastSize + frame, available);
-    resize(place.size() - frame);
+    const QSize inside = (place.size() - frame).expandedTo(QSize(1, 1));
+    setMinimumSize(LeastSize.boundedTo(inside));
+    resize(inside);
     move(place.topLeft());
 }
 
@@ -522,6 +590,15 @@ void HelpFinderWindow::search()
 {
     const QString words = HelpWords::searchWords(m_pendingSearch);
     m_searchResults->clear();
+    if (words.size() > HelpWords::MaxSearchLength) {
+        // The words stay in their box, to be made shorter there.
+        m_pendingSearch.clear();
+        m_searchStatus->setText(QStringLiteral("Search looks for at most %1 characters of words; these are %2. "
+                                               "Type fewer words and search again.")
+                                    .arg(HelpWords::MaxSearchLength)
+                                    .arg(words.size()));
+        return;
+    }
     if (words.isEmpty()) {
         m_pendingSearch.clear();
         m_searchStatus->setText(QStringLiteral("Type the words you are looking for."));
@@ -533,11 +610,13 @@ void HelpFinderWindow::search()
     }
     m_pendingSearch.clear();
     m_searchStatus->setText(QStringLiteral("Searching..."));
+    m_searchUnderWay = true;
     m_engine->searchEngine()->search(words);
 }
 
 void HelpFinderWindow::showSearchResults()
 {
+    m_searchUnderWay = false;
     QHelpSearchEngine *engine = m_engine->searchEngine();
     const QList<QHelpSearchResult> results = engine->searchResults(0, engine->searchResultCount());
     m_searchResults->clear();

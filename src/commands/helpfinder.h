@@ -107,6 +107,7 @@ private:
     HelpBrowser *m_browser = nullptr;
     QString m_pendingSearch;     // words asked for while the index is built
     bool m_searchReady = false;  // the search index is built
+    bool m_searchUnderWay = false;  // a search was started and has not finished
 };
 
 } // namespace velmora

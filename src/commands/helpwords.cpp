@@ -132,27 +132,28 @@ QRect placeBeside(const QRect &avoid, const QSize &wanted, const QSize &least, c
     if (best)
         return placeIn(*best, roomOn(*best, avoid, available), bestSize, avoid);
 
-    // No side has room enough: the smallest finder on the side with the most
-    // room, pushed against the display's edge there.
-    Side roomiest = Side::Right;
-    qreal mostRoom = -1;
-    for (const Side side : sides) {
-        const QRect room = roomOn(side, avoid, available);
-        const qreal share = isBeside(side) ? qreal(room.width()) / smallest.width()
-                                           : qreal(room.height()) / smallest.height();
-        if (share > mostRoom) {
-            mostRoom = share;
-            roomiest = side;
+    // No side has room enough: the smallest finder in the corner of the
+    // display where it covers the least of `avoid`. (How much it covers
+    // grows and shrinks along each edge as a trapezoid, so the least is
+    // always at a corner.) On equal cover, the first corner in this order.
+    const std::array<QPoint, 4> corners{
+        QPoint(available.right() - smallest.width() + 1, available.bottom() - smallest.height() + 1),
+        QPoint(available.right() - smallest.width() + 1, available.top()),
+        QPoint(available.left(), available.bottom() - smallest.height() + 1),
+        available.topLeft(),
+    };
+    QRect leastCovering;
+    qint64 leastCover = -1;
+    for (const QPoint &corner : corners) {
+        const QRect place(corner, smallest);
+        const QRect covered = place & avoid;
+        const qint64 cover = covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
+        if (leastCover < 0 || cover < leastCover) {
+            leastCovering = place;
+            leastCover = cover;
         }
     }
-    QRect edge = available;
-    switch (roomiest) {
-    case Side::Right: edge.setLeft(available.right() - smallest.width() + 1); break;
-    case Side::Left: edge.setRight(available.left() + smallest.width() - 1); break;
-    case Side::Below: edge.setTop(available.bottom() - smallest.height() + 1); break;
-    case Side::Above: edge.setBottom(available.top() + smallest.height() - 1); break;
-    }
-    return placeIn(roomiest, edge, smallest, avoid);
+    return leastCovering;
 }
 
 } // namespace velmora::HelpWords

@@ -19,6 +19,10 @@ QString indexForm(const QString &text);
 // them anywhere, in index form. Empty letters list every keyword.
 bool indexLists(const QString &keyword, const QString &typed);
 
+// The longest search, in characters of words: a few words make a search,
+// and the search engine's time grows steeply with the words it is given.
+constexpr qsizetype MaxSearchLength = 200;
+
 // The words handed to the full-text search: abbreviations written with dots
 // ("G.P.A", "G.P.A.") are written without them, as the book writes the word
 // in its text ("GPA").
@@ -34,8 +38,9 @@ QString plainSnippet(const QString &snippet, const QString &title = QString());
 // `avoid`, within `available` (both in display coordinates): to the right or
 // the left of it, where the room is wider, else below or above it; shrunk to
 // the room there, but not below `least`. Where no side has room for
-// `least`, it takes the side with the most room at `least` and covers as
-// little of `avoid` as it can, within `available`.
+// `least`, it takes `least` (never more than `available`) in the corner of
+// `available` where it covers the least of `avoid`. The place always lies
+// within `available`, and the same rectangles always give the same place.
 QRect placeBeside(const QRect &avoid, const QSize &wanted, const QSize &least, const QRect &available);
 
 } // namespace HelpWords

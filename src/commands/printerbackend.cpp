@@ -1,15 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "printerbackend.h"
 
+#include "app/messages.h"
+
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPicture>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include <limits>
+
+#include <sys/stat.h>
 
 namespace velmora {
 
@@ -43,6 +51,39 @@ QRectF printArea(const QPrinter &printer)
     return (inside.isEmpty() ? page : inside).translated(-page.topLeft());
 }
 
+// The dialog's own check of the output file, run when its Print button is
+// pressed: it warns of a folder or a file that cannot be written and asks
+// before a file is replaced. It opens the file to see whether it can be
+// written, which never returns for a pipe nobody reads.
+const char *const DialogFileCheck = "_q_checkFields()";
+
+// Puts the look at what stands at the output file's name in front of the
+// dialog's own check: a name that is no regular file is refused with a
+// warning and the dialog stays open, as it does for a folder that cannot be
+// written. Where the dialog is not made as expected, it keeps its own check.
+void refuseOddTargets(QPrintDialog &dialog)
+{
+    auto *buttons = dialog.findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly);
+    auto *fileName = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
+    const QByteArray check = QMetaObject::normalizedSignature(DialogFileCheck);
+    if (!buttons || !fileName || dialog.metaObject()->indexOfSlot(check.constData()) < 0)
+        return;
+    if (!QObject::disconnect(buttons, SIGNAL(accepted()), &dialog, SLOT(_q_checkFields())))
+        return;
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, fileName] {
+        // The name counts only where the dialog prints to a file.
+        if (fileName->isEnabled()) {
+            const QString problem = PrinterBackend::targetProblem(fileName->text());
+            if (!problem.isEmpty()) {
+                showProblem(&dialog, dialog.windowTitle(), problem);
+                fileName->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+        QMetaObject::invokeMethod(&dialog, "_q_checkFields");
+    });
+}
+
 } // namespace
 
 bool PrinterBackend::runPrintDialog(QPrinter &printer, QWidget *owner)
@@ -51,7 +92,53 @@ bool PrinterBackend::runPrintDialog(QPrinter &printer, QWidget *owner)
     dialog.setObjectName(QStringLiteral("printDialog"));
     // One page, one window: no page ranges or selection to choose.
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    refuseOddTargets(dialog);
     return dialog.exec() == QDialog::Accepted;
+}
+
+QString PrinterBackend::targetProblem(const QString &file)
+{
+    if (file.isEmpty())
+        return {};
+    struct stat status{};
+    // lstat: the name itself, not what a link leads to; nothing is opened.
+    if (::lstat(QFile::encodeName(file).constData(), &status) != 0)
+        return {};  // nothing there yet (or not to be seen: the dialog's own check says so)
+    const QString name = QDir::toNativeSeparators(file);
+    QString what;
+    switch (status.st_mode & S_IFMT) {
+    case S_IFREG: return {};
+    case S_IFDIR: what = QStringLiteral("a folder"); break;
+    case S_IFLNK: what = QStringLiteral("a link to another file"); break;
+    case S_IFIFO: what = QStringLiteral("a pipe"); break;
+    case S_IFCHR:
+    case S_IFBLK: what = QStringLiteral("a device"); break;
+    case S_IFSOCK: what = QStringLiteral("a socket"); break;
+    default: what = QStringLiteral("not a file"); break;
+    }
+    return QStringLiteral("%1 is %2, not a file Velmora can print to.\n"
+                          "Please choose a different file name.")
+        .arg(name, what);
+}
+
+bool PrinterBackend::isWholePdf(const QString &file)
+{
+    QFile pdf(file);
+    if (!pdf.open(QIODevice::ReadOnly) || pdf.size() < 16)
+        return false;
+    // The trailer: "startxref", the table's offset, "%%EOF", at the very end.
+    constexpr qint64 TailSize = 4096;
+    if (!pdf.seek(qMax<qint64>(0, pdf.size() - TailSize)))
+        return false;
+    const QString tail = QString::fromLatin1(pdf.readAll());
+    static const QRegularExpression trailer(QStringLiteral("startxref\\s+(\\d+)\\s+%%EOF\\s*$"));
+    const QRegularExpressionMatch match = trailer.match(tail);
+    if (!match.hasMatch())
+        return false;
+    bool ok = false;
+    const qint64 table = match.captured(1).toLongLong(&ok);
+    // A stretch lost in the middle moves the table away from its offset.
+    return ok && table < pdf.size() && pdf.seek(table) && pdf.read(4) == "xref";
 }
 
 PrinterBackend::PrinterBackend(DialogRunner runDialog)
@@ -109,19 +196,32 @@ bool PrinterBackend::printOnce(QWidget *window)
     if (!window)
         return false;
     ++m_copy;
+    QString file;
     if (!m_chosenFile.isEmpty()) {
         m_fileNumber = nextFreeNumber(m_chosenFile, m_copy, m_fileNumber);
-        m_printer->setOutputFileName(fileForCopy(m_chosenFile, m_fileNumber));
+        file = fileForCopy(m_chosenFile, m_fileNumber);
+        // What stands at the name now, not when the dialog closed: the
+        // printer would open a pipe and wait for a reader.
+        if (!targetProblem(file).isEmpty())
+            return false;
+        m_printer->setOutputFileName(file);
     }
     m_printer->setCopyCount(1);
     m_printer->setDocName(window->windowTitle());
 
     QPainter painter;
     if (!painter.begin(m_printer.get()))
-        return false;
+        return false;  // the file was not opened: nothing of it changed
     drawWindow(painter, window, printArea(*m_printer));
-    const bool finished = painter.end();
-    return finished && m_printer->printerState() != QPrinter::Error;
+    const bool finished = painter.end() && m_printer->printerState() != QPrinter::Error;
+    if (file.isEmpty())
+        return finished;
+    // The printer does not report a write that failed: the file itself
+    // tells whether it is whole. A copy cut short is no printout.
+    if (finished && isWholePdf(file))
+        return true;
+    QFile::remove(file);
+    return false;
 }
 
 void PrinterBackend::drawWindow(QPainter &painter, QWidget *window, const QRectF &area)

@@ -32,6 +32,11 @@ namespace velmora {
 // name with a number before the suffix, the next number after the previous
 // copy's that no file has yet: "gpa.pdf", "gpa-2.pdf", "gpa-3.pdf"; printed
 // again, "gpa.pdf", "gpa-4.pdf", "gpa-5.pdf".
+//
+// Only a regular file takes a copy: the dialog refuses a name where a
+// folder, a link, a pipe, a device or a socket stands before it closes, and
+// a copy is never printed through one. A copy that could not be written
+// whole (a full disk) is removed; the copies before it stay.
 class PrinterBackend : public PrintBackend
 {
 public:
@@ -40,6 +45,18 @@ public:
 
     // The platform's QPrintDialog, modal over `owner`.
     static bool runPrintDialog(QPrinter &printer, QWidget *owner);
+
+    // Why a copy cannot be printed to `file`, in words for the user, or an
+    // empty text when it can: nothing stands at the name yet, or a regular
+    // file does. The name is looked at, never opened, and a link is not
+    // followed.
+    static QString targetProblem(const QString &file);
+
+    // Whether `file` holds a whole PDF as the printer writes one: it ends
+    // with the end-of-file mark, after the offset of its cross-reference
+    // table, and that table stands at that offset. A copy cut short by a
+    // full disk fails this.
+    static bool isWholePdf(const QString &file);
 
     explicit PrinterBackend(DialogRunner runDialog = &PrinterBackend::runPrintDialog);
     ~PrinterBackend() override;

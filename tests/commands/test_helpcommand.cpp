@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
@@ -26,6 +27,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSplitter>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -149,6 +153,53 @@ Found searchTab(HelpFinderWindow *finder, const QString &typed)
     return found;
 }
 
+QSplitter *splitter(const HelpFinderWindow *finder)
+{
+    return part<QSplitter>(finder, "helpSplitter");
+}
+
+// The share of the finder's width that Contents, Index and Search take.
+qreal topicsShare(const HelpFinderWindow *finder)
+{
+    const QList<int> sizes = splitter(finder)->sizes();
+    return sizes.size() == 2 ? qreal(sizes[0]) / (sizes[0] + sizes[1]) : -1;
+}
+
+// Drags the split between topics and page by `by` pixels, as the user does
+// with the mouse.
+void dragSplit(HelpFinderWindow *finder, int by)
+{
+    QSplitterHandle *handle = splitter(finder)->handle(1);
+    const QPoint from = handle->rect().center();
+    const QPoint to = from + QPoint(by, 0);
+    QMouseEvent press(QEvent::MouseButtonPress, from, handle->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &press);
+    QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, handle->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &release);
+}
+
+// The words of the page on view that its lines break inside of: a line
+// that starts right after a letter or digit.
+QStringList wordsBrokenOnPage(const HelpFinderWindow *finder)
+{
+    const auto *browser = part<QTextBrowser>(finder, "helpPage");
+    QStringList broken;
+    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        const QString text = block.text();
+        for (int i = 1; layout && i < layout->lineCount(); ++i) {
+            const int at = layout->lineAt(i).textStart();
+            if (at > 0 && at < text.size() && text.at(at - 1).isLetterOrNumber() && text.at(at).isLetterOrNumber())
+                broken << text;
+        }
+    }
+    return broken;
+}
+
 } // namespace
 
 class HelpCommandTest : public QObject
@@ -184,6 +235,10 @@ private slots:
     void choosingATabPutsTheCursorInIt_data();
     void choosingATabPutsTheCursorInIt();
     void theFinderOpensBesideTheMainScreen();
+    void theFinderFitsTheScreenItOpensOn();
+    void theSplitDraggedToIsKept();
+    void aSearchPastItsBoundIsRefused();
+    void aSearchUnderWayEndsWithTheProgram();
     void everyPartOfTheFinderHasAName();
     void showHelpWithOtherFilesOrCommands_data();
     void showHelpWithOtherFilesOrCommands();
@@ -306,7 +361,7 @@ void HelpCommandTest::contentsListEveryTopic()
                                   QStringLiteral("How the GPA is worked out"), QStringLiteral("The grade scale"),
                                   QStringLiteral("Where your figures are kept"),
                                   QStringLiteral("Printing the main screen"),
-                                  QStringLiteral("The About and Quit screens"),
+                                  QStringLiteral("The About and Quit screens"), QStringLiteral("Keys"),
                                   QStringLiteral("What the messages mean")}));
 
     // One click on a topic shows its page.
@@ -396,6 +451,11 @@ void HelpCommandTest::aWordFindsEveryTopicAboutIt_data()
     QTest::newRow("scale") << "scale" << QStringList{"gradescale.html"};
     QTest::newRow("letter grade") << "letter grade" << QStringList{"gradescale.html"};
     QTest::newRow("help") << "help" << QStringList{"index.html", "mainscreen.html", "messages.html"};
+    QTest::newRow("keyboard") << "keyboard" << QStringList{"keys.html"};
+    QTest::newRow("keys") << "keys" << QStringList{"keys.html"};
+    QTest::newRow("shortcut") << "shortcut" << QStringList{"keys.html"};
+    QTest::newRow("F10") << "F10" << QStringList{"keys.html"};
+    QTest::newRow("Tab") << "Tab" << QStringList{"keys.html"};
 }
 
 void HelpCommandTest::aWordFindsEveryTopicAboutIt()
@@ -614,6 +674,124 @@ void HelpCommandTest::theFinderOpensBesideTheMainScreen()
     finder->move(main.topLeft());
     screen.trigger("mnusearch");
     QTRY_VERIFY(!finder->frameGeometry().intersects(main));
+}
+
+void HelpCommandTest::theFinderFitsTheScreenItOpensOn()
+{
+    // Run on each display of tests/commands/CMakeLists.txt: 1280 x 1024 at
+    // scale 1 and 2, and 800 x 600.
+    MainScreenFixture screen;
+    const QRect available = screen.main()->screen()->availableGeometry();
+    HelpFinderWindow *finder = openFinder(screen);
+    QVERIFY(finder);
+    QTRY_VERIFY(finder->isVisible());
+    QTest::qWait(50);  // whatever the window system does after the first show
+
+    const QRect main = screen.main()->frameGeometry();
+    const QRect help = finder->frameGeometry();
+    const QString where = QStringLiteral("finder %1,%2 %3x%4, main screen %5,%6 %7x%8 on %9x%10")
+                              .arg(help.x()).arg(help.y()).arg(help.width()).arg(help.height())
+                              .arg(main.x()).arg(main.y()).arg(main.width()).arg(main.height())
+                              .arg(available.width()).arg(available.height());
+    QVERIFY2(available.contains(help), qPrintable(where));
+    // Room for the finder at its least size to the right of the main screen
+    // (where it sits on every display tested that has room beside it).
+    const QSize frame = help.size() - finder->size();
+    const bool room = available.right() - main.right() - 8 >= HelpFinderWindow::LeastSize.width() + frame.width();
+    if (room)
+        QVERIFY2(help.left() > main.right(), qPrintable(where));
+    else
+        QCOMPARE(finder->size(), HelpFinderWindow::LeastSize);
+
+    // The page takes the larger share of the width, the topics about a third.
+    const QList<int> sizes = splitter(finder)->sizes();
+    QVERIFY2(sizes.value(1) > sizes.value(0), qPrintable(QStringLiteral("%1 | %2").arg(sizes.value(0)).arg(sizes.value(1))));
+    QVERIFY2(qAbs(topicsShare(finder) - 1.0 / 3) < 0.1, qPrintable(QString::number(topicsShare(finder))));
+    // No heading or line of the first page breaks inside a word.
+    QTRY_VERIFY(pageText(finder).contains(QStringLiteral("Velmora Help")));
+    QCOMPARE(wordsBrokenOnPage(finder), QStringList());
+
+    // Closed, moved over the main screen and opened again: the same place.
+    finder->close();
+    finder->move(main.topLeft());
+    screen.trigger("mnusearch");
+    QTRY_COMPARE(finder->frameGeometry(), help);
+}
+
+void HelpCommandTest::theSplitDraggedToIsKept()
+{
+    MainScreenFixture screen;
+    HelpFinderWindow *finder = openFinder(screen);
+    QVERIFY(finder);
+    QTRY_VERIFY(finder->isVisible());
+    const int before = splitter(finder)->sizes().value(0);
+
+    dragSplit(finder, 60);
+    QCOMPARE(splitter(finder)->sizes().value(0), before + 60);
+    const qreal dragged = topicsShare(finder);
+
+    // The same share when the finder is made wider, and when it is closed
+    // and opened again.
+    finder->resize(finder->width() + 90, finder->height());
+    QTRY_VERIFY(qAbs(topicsShare(finder) - dragged) < 0.01);
+    finder->close();
+    screen.trigger("mnusearch");
+    QTRY_VERIFY(finder->isVisible());
+    QTRY_VERIFY(qAbs(topicsShare(finder) - dragged) < 0.01);
+}
+
+void HelpCommandTest::aSearchPastItsBoundIsRefused()
+{
+    MainScreenFixture screen;
+    HelpFinderWindow *finder = openFinder(screen);
+    QVERIFY(finder);
+    QHelpSearchEngine *search = finder->helpEngine()->searchEngine();
+    QSignalSpy started(search, &QHelpSearchEngine::searchingStarted);
+
+    // A paste of 160,000 characters: no search, a word why, and the words
+    // kept in their box.
+    QString pasted;
+    while (pasted.size() < 160000)
+        pasted += QStringLiteral("grade ");
+    searchTab(finder, pasted);
+    const auto *status = part<QLabel>(finder, "helpSearchStatus");
+    QVERIFY2(status->text().contains(QStringLiteral("at most 200 characters")), qPrintable(status->text()));
+    QCOMPARE(part<QLineEdit>(finder, "helpSearchWords")->text(), pasted);
+    QCOMPARE(started.count(), 0);
+
+    // Words up to the bound are searched.
+    QString longest;
+    while (longest.size() + 5 <= 200)
+        longest += longest.isEmpty() ? QStringLiteral("keys") : QStringLiteral(" keys");
+    QElapsedTimer timer;
+    timer.start();
+    const Found found = searchTab(finder, longest);
+    qInfo("a search of %lld characters took %lld ms", qlonglong(longest.size()), qlonglong(timer.elapsed()));
+    QCOMPARE(started.count(), 1);
+    QVERIFY2(fileNames(found.pages).contains(QStringLiteral("keys.html")), qPrintable(fileNames(found.pages).join(u' ')));
+}
+
+void HelpCommandTest::aSearchUnderWayEndsWithTheProgram()
+{
+    MainScreenFixture screen;
+    HelpFinderWindow *finder = openFinder(screen);
+    QVERIFY(finder);
+    QHelpSearchEngine *search = finder->helpEngine()->searchEngine();
+    // Once the book is indexed (the first search waits for it).
+    QVERIFY(!searchTab(finder, QStringLiteral("grade")).pages.isEmpty());
+    QPointer<QObject> engine = search;
+
+    // The program ends while the search runs: the finder, its engine and
+    // the engine's threads go with it (a thread still running would abort
+    // the program as its object is deleted).
+    auto *words = part<QLineEdit>(finder, "helpSearchWords");
+    words->setText(QString(40, u'x') + QStringLiteral(" grade hours term points"));
+    QTest::keyClick(words, Qt::Key_Return);
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+
+    QVERIFY(!HelpFinderWindow::instance());
+    QVERIFY(!engine);
 }
 
 void HelpCommandTest::everyPartOfTheFinderHasAName()

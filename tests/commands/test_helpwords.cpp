@@ -21,6 +21,8 @@ private slots:
     void snippetsArePlainText();
     void theFinderGoesBesideTheWindow_data();
     void theFinderGoesBesideTheWindow();
+    void theFinderFitsEachScreen_data();
+    void theFinderFitsEachScreen();
 };
 
 void HelpWordsTest::indexListsAKeywordForTheTypedLetters_data()
@@ -118,8 +120,10 @@ void HelpWordsTest::theFinderGoesBesideTheWindow_data()
         << QRect(300, 600, 547, 395) << QRect(0, 0, 1024, 1000) << QRect(244, 72, 780, 520);
     QTest::newRow("a display taken from another screen's corner")
         << QRect(1335, 55, 547, 395) << QRect(1280, 0, 1280, 1024) << QRect(1890, 55, 670, 520);
-    QTest::newRow("too small a display: the least size against the roomiest edge")
-        << QRect(57, 57, 547, 395) << QRect(0, 0, 800, 600) << QRect(400, 57, 400, 300);
+    QTest::newRow("too small a display: the least size in the corner that covers least")
+        << QRect(57, 57, 547, 395) << QRect(0, 0, 800, 600) << QRect(400, 300, 400, 300);
+    QTest::newRow("a display smaller than the least size: all of it")
+        << QRect(10, 10, 547, 395) << QRect(0, 0, 320, 240) << QRect(0, 0, 320, 240);
 }
 
 void HelpWordsTest::theFinderGoesBesideTheWindow()
@@ -132,6 +136,57 @@ void HelpWordsTest::theFinderGoesBesideTheWindow()
 
     QCOMPARE(placed, place);
     QVERIFY(available.contains(placed));
+}
+
+void HelpWordsTest::theFinderFitsEachScreen_data()
+{
+    // Screens as the finder sees them: their available area in logical
+    // pixels (a scale factor of 2 halves it), and the main screen's frame,
+    // which sits at the same logical place and size at every scale.
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<bool>("room");   // room beside or below the main screen
+    QTest::addColumn<QRect>("place"); // where the finder goes
+
+    QTest::newRow("1280 x 1024 at scale 1") << QRect(0, 0, 1280, 1024) << true << QRect(610, 55, 670, 520);
+    QTest::newRow("1280 x 1024 at scale 2") << QRect(0, 0, 640, 512) << false << QRect(0, 212, 400, 300);
+    QTest::newRow("1920 x 1080") << QRect(0, 0, 1920, 1080) << true << QRect(610, 55, 780, 520);
+    QTest::newRow("800 x 600") << QRect(0, 0, 800, 600) << false << QRect(400, 300, 400, 300);
+    // 1280 x 1024 at scale 1.5 with a task bar of 48 pixels along the bottom.
+    QTest::newRow("a task bar along the bottom") << QRect(0, 0, 853, 651) << false << QRect(453, 351, 400, 300);
+    QTest::newRow("a task bar along the left") << QRect(120, 0, 1800, 1080) << true << QRect(610, 55, 780, 520);
+    QTest::newRow("a task bar along the top of a short screen")
+        << QRect(0, 40, 1024, 560) << true << QRect(610, 55, 414, 520);
+}
+
+void HelpWordsTest::theFinderFitsEachScreen()
+{
+    QFETCH(QRect, available);
+    QFETCH(bool, room);
+    QFETCH(QRect, place);
+    const QRect main(55, 55, 547, 395);
+    const QSize wanted(780, 520);
+    const QSize least(400, 300);
+
+    const QRect placed = HelpWords::placeBeside(main, wanted, least, available);
+
+    QCOMPARE(placed, place);
+    QVERIFY(available.contains(placed));
+    QCOMPARE(!placed.intersects(main), room);
+    if (!room) {
+        // No room beside it: as small as it may be, in the corner of the
+        // screen where it covers least of the main screen.
+        QCOMPARE(placed.size(), least.boundedTo(available.size()));
+        const QRect covered = placed & main;
+        for (const QRect &other : {QRect(available.topLeft(), least),
+                                   QRect(QPoint(available.right() - least.width() + 1, available.top()), least),
+                                   QRect(QPoint(available.left(), available.bottom() - least.height() + 1), least),
+                                   QRect(available.bottomRight() - QPoint(least.width() - 1, least.height() - 1), least)}) {
+            const QRect otherCovered = other & main;
+            QVERIFY(covered.width() * covered.height() <= otherCovered.width() * otherCovered.height());
+        }
+    }
+    // The same screen always gives the same place.
+    QCOMPARE(HelpWords::placeBeside(main, wanted, least, available), placed);
 }
 
 QTEST_MAIN(HelpWordsTest)

@@ -23,6 +23,20 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 using namespace velmora;
 using namespace velmora::testing;
 
@@ -239,6 +253,140 @@ private:
     bool m_cancelNext = false;
 };
 
+// A Unix socket bound to a name, closed when it goes.
+struct BoundSocket
+{
+    int fd = -1;
+    ~BoundSocket()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool bind(const QByteArray &path)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (size_t(path.size()) >= sizeof address.sun_path)
+            return false;
+        qstrncpy(address.sun_path, path.constData(), sizeof address.sun_path);
+        fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        return fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    }
+};
+
+// What can stand at a name instead of a regular file, made in `folder`.
+// Returns the path, or an empty text when it cannot be made here; `socket`
+// holds a socket bound to the name.
+QString makeOddTarget(const QString &kind, const QDir &folder, BoundSocket &socket)
+{
+    const QString path = folder.filePath(QStringLiteral("gpa.pdf"));
+    if (kind == QLatin1String("pipe"))
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? path : QString();
+    if (kind == QLatin1String("folder"))
+        return folder.mkdir(QStringLiteral("gpa.pdf")) ? path : QString();
+    if (kind == QLatin1String("link")) {
+        writeFile(folder.filePath(QStringLiteral("notes.txt")), "the user's notes");
+        return QFile::link(folder.filePath(QStringLiteral("notes.txt")), path) ? path : QString();
+    }
+    if (kind == QLatin1String("socket"))
+        return socket.bind(QFile::encodeName(path)) ? path : QString();
+    return QStringLiteral("/dev/null");  // a device
+}
+
+// What stands at `path`, without following a link: its type and contents.
+QString standing(const QString &path)
+{
+    struct stat status{};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return QStringLiteral("nothing");
+    if (S_ISREG(status.st_mode))
+        return QStringLiteral("file: ") + QString::fromLatin1(readFile(path));
+    return QStringLiteral("type %1").arg(status.st_mode & S_IFMT, 0, 8);
+}
+
+// Opens a pipe's reading end when the test has not ended within `seconds`,
+// so that a writer waiting for a reader goes on and the test fails instead
+// of hanging; says whether it had to.
+class PipeWatchdog
+{
+public:
+    PipeWatchdog(const QString &pipe, int seconds)
+        : m_thread([this, path = QFile::encodeName(pipe), seconds] {
+              std::unique_lock lock(m_mutex);
+              if (m_done.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_finished; }))
+                  return;
+              m_opened = true;
+              const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK);
+              if (fd >= 0)
+                  ::close(fd);
+          })
+    {
+    }
+
+    ~PipeWatchdog() { stop(); }
+
+    // Whether the pipe had to be opened to let the test go on.
+    bool stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_opened;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::atomic<bool> m_opened = false;
+    std::thread m_thread;
+};
+
+// The platform's printer, with a largest file size set for every copy from
+// copy `from` on, as a full disk would cut them short.
+class CutShortPrinter : public PrintBackend
+{
+public:
+    CutShortPrinter(std::unique_ptr<PrinterBackend> printer, int from, rlim_t largest)
+        : m_printer(std::move(printer)), m_from(from), m_largest(largest)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        // Past the limit a write fails instead of ending the program.
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+    }
+
+    ~CutShortPrinter() override
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+
+    bool showDialog(QWidget *owner, int &copies) override { return m_printer->showDialog(owner, copies); }
+
+    bool printOnce(QWidget *window) override
+    {
+        if (++m_copy == m_from) {
+            const rlimit limit{m_largest, m_before.rlim_max};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        const bool printed = m_printer->printOnce(window);
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        return printed;
+    }
+
+private:
+    std::unique_ptr<PrinterBackend> m_printer;
+    int m_from;
+    rlim_t m_largest;
+    int m_copy = 0;
+    rlimit m_before{};
+    void (*m_signal)(int) = SIG_DFL;
+};
+
 } // namespace
 
 class PrintCommandTest : public QObject
@@ -265,6 +413,14 @@ private slots:
     void namesTheFileOfEachCopy_data();
     void namesTheFileOfEachCopy();
     void realDialogCancelledPrintsNothing();
+    void realDialogRefusesANameThatIsNoFile_data();
+    void realDialogRefusesANameThatIsNoFile();
+    void printsNothingThroughANameThatIsNoFile_data();
+    void printsNothingThroughANameThatIsNoFile();
+    void aCopyCutShortIsRemoved_data();
+    void aCopyCutShortIsRemoved();
+    void aWholePdfIsToldFromACutOne_data();
+    void aWholePdfIsToldFromACutOne();
 };
 
 void PrintCommandTest::printsOneOperationPerCopy_data()
@@ -596,6 +752,168 @@ void PrintCommandTest::realDialogCancelledPrintsNothing()
     QVERIFY(QDir(folder.path()).isEmpty());
     QVERIFY(m_messages->seen().isEmpty());
     screen.verifyMainScreenAsItWas(before);
+}
+
+void PrintCommandTest::realDialogRefusesANameThatIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("says");
+
+    QTest::newRow("a pipe") << "pipe" << "is a pipe";
+    QTest::newRow("a folder") << "folder" << "is a folder";
+    QTest::newRow("a link to the user's file") << "link" << "is a link";
+    QTest::newRow("a socket") << "socket" << "is a socket";
+    QTest::newRow("a device") << "device" << "is a device";
+}
+
+void PrintCommandTest::realDialogRefusesANameThatIsNoFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, says);
+
+    QTemporaryDir folder;
+    BoundSocket socket;
+    const QString target = makeOddTarget(kind, QDir(folder.path()), socket);
+    if (target.isEmpty())
+        QSKIP("this kind of file cannot be made here");
+    const QString before = standing(target);
+    MainScreenFixture screen;
+    screen.dialog().setPrintBackend(std::make_unique<PrinterBackend>());
+    const BoxTexts texts = screen.texts();
+    PipeWatchdog watchdog(target, 15);
+    // The user types the name and presses Print, is told why it cannot be
+    // printed to, and cancels the dialog, which stayed open.
+    PrintDialogUser user(target, 2);
+    user.cancelWhenAskedAgain();
+
+    screen.trigger("mnuprint1");
+
+    QVERIFY2(!watchdog.stop(), "the printer dialog waited for a reader of the pipe");
+    QVERIFY(user.sawDialog());
+    QCOMPARE(m_messages->seen().size(), 1);
+    const SeenMessage message = m_messages->seen().first();
+    QVERIFY2(message.text.contains(QDir::toNativeSeparators(target) + QStringLiteral(" ") + says),
+             qPrintable(message.text));
+    QVERIFY(message.plainText);
+    QCOMPARE(message.icon, QMessageBox::Warning);
+    QCOMPARE(standing(target), before);
+    // Nothing was printed beside it either.
+    QCOMPARE(pdfFiles(folder.path()),
+             kind == QLatin1String("device") ? QStringList() : QStringList{QStringLiteral("gpa.pdf")});
+    screen.verifyMainScreenAsItWas(texts);
+}
+
+void PrintCommandTest::printsNothingThroughANameThatIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+
+    // What was a file when the dialog closed may be something else by the
+    // time a copy is printed.
+    QTest::newRow("a pipe") << "pipe";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a link to the user's file") << "link";
+}
+
+void PrintCommandTest::printsNothingThroughANameThatIsNoFile()
+{
+    QFETCH(QString, kind);
+
+    QTemporaryDir folder;
+    BoundSocket socket;
+    const QString target = makeOddTarget(kind, QDir(folder.path()), socket);
+    QVERIFY(!target.isEmpty());
+    const QString before = standing(target);
+    const QString notes = standing(folder.filePath(QStringLiteral("notes.txt")));
+    MainScreenFixture screen;
+    screen.dialog().setPrintBackend(printingToFile(target, 3));
+    const BoxTexts texts = screen.texts();
+    PipeWatchdog watchdog(target, 15);
+
+    screen.trigger("mnuprint1");
+
+    QVERIFY2(!watchdog.stop(), "a copy was printed into the pipe");
+    QCOMPARE(standing(target), before);
+    QCOMPARE(standing(folder.filePath(QStringLiteral("notes.txt"))), notes);
+    // The command ended at the first copy: no numbered copy was made.
+    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("gpa-2.pdf"))));
+    QVERIFY(m_messages->seen().isEmpty());
+    screen.verifyMainScreenAsItWas(texts);
+}
+
+void PrintCommandTest::aCopyCutShortIsRemoved_data()
+{
+    QTest::addColumn<int>("cutFrom");      // the first copy that cannot be written whole
+    QTest::addColumn<QStringList>("left"); // the files printed
+
+    QTest::newRow("the first of three") << 1 << QStringList();
+    QTest::newRow("the second of three") << 2 << QStringList{QStringLiteral("gpa.pdf")};
+    QTest::newRow("the third of three") << 3 << QStringList{QStringLiteral("gpa-2.pdf"), QStringLiteral("gpa.pdf")};
+}
+
+void PrintCommandTest::aCopyCutShortIsRemoved()
+{
+    QFETCH(int, cutFrom);
+    QFETCH(QStringList, left);
+
+    // Files may grow to 2,000 bytes from copy `cutFrom` on, as if the disk
+    // were full then: the printer writes the start of the copy and fails.
+    QTemporaryDir folder;
+    MainScreenFixture screen;
+    screen.dialog().setPrintBackend(
+        std::make_unique<CutShortPrinter>(printingToFile(folder.filePath(QStringLiteral("gpa.pdf")), 3), cutFrom, 2000));
+    const BoxTexts texts = screen.texts();
+
+    screen.trigger("mnuprint1");
+
+    QCOMPARE(pdfFiles(folder.path()), left);
+    for (const QString &file : left) {
+        QVERIFY(QFileInfo(folder.filePath(file)).size() > 2000);
+        QVERIFY(PrinterBackend::isWholePdf(folder.filePath(file)));
+    }
+    QVERIFY(m_messages->seen().isEmpty());
+    screen.verifyMainScreenAsItWas(texts);
+}
+
+void PrintCommandTest::aWholePdfIsToldFromACutOne_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("whole");
+
+    QTest::newRow("as printed") << "none" << true;
+    QTest::newRow("empty") << "empty" << false;
+    QTest::newRow("its end cut off") << "half" << false;
+    QTest::newRow("its last byte missing") << "last byte" << true;  // the line end after %%EOF
+    QTest::newRow("its last 3 bytes missing") << "last 3" << false;
+    QTest::newRow("a stretch lost in the middle") << "middle" << false;
+}
+
+void PrintCommandTest::aWholePdfIsToldFromACutOne()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, whole);
+
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("gpa.pdf"));
+    {
+        MainScreenFixture screen;
+        screen.dialog().setPrintBackend(printingToFile(pdf, 1));
+        screen.trigger("mnuprint1");
+    }
+    QByteArray bytes = readFile(pdf);
+    QVERIFY(bytes.size() > 4000);
+    if (change == QLatin1String("empty"))
+        bytes.clear();
+    else if (change == QLatin1String("half"))
+        bytes.truncate(bytes.size() / 2);
+    else if (change == QLatin1String("last byte"))
+        bytes.chop(1);
+    else if (change == QLatin1String("last 3"))
+        bytes.chop(3);
+    else if (change == QLatin1String("middle"))
+        bytes.remove(bytes.size() / 2, 512);
+    writeFile(pdf, bytes);
+
+    QCOMPARE(PrinterBackend::isWholePdf(pdf), whole);
 }
 
 VELMORA_GUI_TEST_MAIN(PrintCommandTest)
