@@ -644,12 +644,16 @@ journey_long_paste() {
     start_app
     open_main
     local text
-    text=$(seq 1 10000 | tr '\n' ' ' | head -c 40000)
+    seq 1 10000 | tr '\n' ' ' >"$WORK/paste"
+    truncate -s 40000 "$WORK/paste"
+    text=$(cat "$WORK/paste")
     [ ${#text} -eq 40000 ] || fail "the test text has ${#text} characters"
-    printf '%s' "$text" | xclip -selection clipboard -i
+    xclip -selection clipboard -i "$WORK/paste"
     click "$MAIN" $main_points_x "$(main_row_y 4)"
     keys ctrl+a ctrl+v
-    seq 1 200000 | tr '\n' ' ' | head -c 1000001 | xclip -selection clipboard -i
+    seq 1 200000 | tr '\n' ' ' >"$WORK/paste"
+    truncate -s 1000001 "$WORK/paste"
+    xclip -selection clipboard -i "$WORK/paste"
     set_box "$MAIN" $main_points_x "$(main_row_y 5)" 2.5
     keys ctrl+a ctrl+v
     window 'Velmora' >/dev/null
