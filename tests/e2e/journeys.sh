@@ -519,6 +519,9 @@ journey_session_end() {
     release_file
     grep -q 'figures typed on its screen could not all be stored' "$WORK/app$RUNS.log" ||
         fail "the program did not say that the figures were not stored"
+    # Said once the program has ended: nothing about figures still on a screen.
+    ! grep -q 'still on the screen' "$WORK/app$RUNS.log" ||
+        fail "the ended program says its figures are still on the screen: $(cat "$WORK/app$RUNS.log")"
     expect_field quartergpa8 ''
     expect_integrity
 }
