@@ -35,7 +35,7 @@ QByteArray signalName(int signalNumber)
 void reportUnstored(const QByteArray &what, const QStringList &failures)
 {
     for (const QString &failure : failures) {
-        std::fprintf(stderr, "%s; the figures on its screen were not stored:\n%s\n", what.constData(),
+        std::fprintf(stderr, "%s; figures typed on its screen could not all be stored:\n%s\n", what.constData(),
                      failure.toLocal8Bit().constData());
     }
     std::fflush(stderr);

@@ -12,6 +12,19 @@
 
 namespace velmora {
 
+namespace {
+
+// A store message ends in a line on what became of the figures on the
+// screen ("still on the screen"), which does not hold once the program has
+// ended; the report names the file and the reason alone.
+QString withoutScreenOutcome(const QString &message)
+{
+    const qsizetype lastLine = message.lastIndexOf(QLatin1Char('\n'));
+    return lastLine < 0 ? message : message.left(lastLine);
+}
+
+} // namespace
+
 ScreenNavigator::ScreenNavigator(Factory factory, QObject *parent)
     : QObject(parent), m_factory(std::move(factory))
 {
@@ -139,7 +152,7 @@ QStringList ScreenNavigator::storeLoadedScreens()
         binding->setPrompts(unattendedPrompts(&failures));
         const QSignalBlocker quiet(binding);
         if (!binding->writeBack())
-            failures.append(binding->lastError());
+            failures.append(withoutScreenOutcome(binding->lastError()));
         binding->setPrompts(storePrompts(screen));
     }
     return failures;

@@ -46,8 +46,9 @@ public:
 
     // Every loaded screen's binding writes back what was changed, with no
     // question that could hold anything up; the screens stay as they are.
-    // Returns the messages of the write-backs that failed. Does nothing once
-    // the program has ended.
+    // Returns the messages of the write-backs that failed, in words that
+    // still hold once the program has ended (without the line on what stays
+    // on the screen). Does nothing once the program has ended.
     QStringList storeLoadedScreens();
 
     // An end asked for from outside the windows (a signal, the end of the

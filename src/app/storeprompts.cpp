@@ -21,9 +21,10 @@ RecordBinding::Overwrite askOverwrite(QWidget *owner, const QString &question)
     box.button(QMessageBox::Yes)->setText(QStringLiteral("&Store Mine"));
     box.button(QMessageBox::No)->setText(QStringLiteral("&Keep the File's"));
     box.setInformativeText(QStringLiteral(
-        "Store Mine replaces them with the figures on this screen; Keep the File's shows the "
-        "file's figures in their boxes and stores your other changes; Cancel stores nothing and "
-        "stays on this screen."));
+        "Store Mine replaces them with the figures on this screen. Keep the File's shows the "
+        "file's figures in their boxes and stays on this screen, storing nothing yet, so that you "
+        "can check what was worked out from them. Cancel stores nothing and stays on this "
+        "screen."));
     showAsPlainText(box);
     box.setDefaultButton(QMessageBox::Cancel);
     box.setEscapeButton(QMessageBox::Cancel);
@@ -63,7 +64,7 @@ RecordBinding::Prompts unattendedPrompts(QStringList *unstored)
             // The question without its closing "Store ...?" line.
             const qsizetype end = question.lastIndexOf(QLatin1String("\n\n"));
             unstored->append(question.left(end) + QStringLiteral("\nThe file's figures were kept."));
-            return RecordBinding::Overwrite::Theirs;
+            return RecordBinding::Overwrite::TheirsStoreRest;
         },
         [](const QString &note) {
             std::fprintf(stderr, "%s\n", note.toLocal8Bit().constData());

@@ -333,29 +333,80 @@ bool GradeStore::recordIds(QList<qint64> *ids)
     return true;
 }
 
-bool GradeStore::readRecord(qint64 id, const QStringList &fields, QStringList *texts)
+// Two looks at the record: the length of each field first, which SQLite
+// works out without handing the text over, then the texts short enough for
+// a box. A field of hundreds of millions of characters thus never becomes a
+// string here.
+bool GradeStore::readRecord(qint64 id, const QStringList &fields, QStringList *texts,
+                            QHash<QString, qint64> *tooLong)
 {
     texts->clear();
+    if (tooLong)
+        tooLong->clear();
     if (fields.isEmpty())
         return true;
     Q_ASSERT(std::all_of(fields.cbegin(), fields.cend(), GradeRecord::isField));
     if (!ensureOpen(Action::Read))
         return false;
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    prepare(query, QStringLiteral("SELECT %1 FROM \"%2\" WHERE rowid = ?")
-                       .arg(textColumns(fields), TableName));
-    query.addBindValue(id);
-    if (!run(query))
-        return fail(Action::Read, query.lastError());
-    if (!query.next()) {
-        if (query.lastError().isValid())
+
+    // length() counts characters in a text, bytes in anything else.
+    QStringList lengths;
+    lengths.reserve(fields.size());
+    for (const QString &field : fields)
+        lengths.append(QStringLiteral("length(%1)").arg(quoted(field)));
+    QList<qint64> length;
+    {
+        QSqlQuery query(database());
+        query.setForwardOnly(true);
+        prepare(query, QStringLiteral("SELECT %1 FROM \"%2\" WHERE rowid = ?")
+                           .arg(lengths.join(QLatin1String(", ")), TableName));
+        query.addBindValue(id);
+        if (!run(query))
             return fail(Action::Read, query.lastError());
-        return fail(Action::Read, Fault::RecordMissing);
+        if (!query.next()) {
+            if (query.lastError().isValid())
+                return fail(Action::Read, query.lastError());
+            return fail(Action::Read, Fault::RecordMissing);
+        }
+        for (int i = 0; i < fields.size(); ++i)
+            length.append(query.value(i).toLongLong());   // no value: 0
     }
+
+    QStringList wanted;
+    for (int i = 0; i < fields.size(); ++i) {
+        if (length.at(i) <= MaxBoxText)
+            wanted.append(fields.at(i));
+    }
+    QHash<QString, QString> fetched;
+    if (!wanted.isEmpty()) {
+        QSqlQuery query(database());
+        query.setForwardOnly(true);
+        prepare(query, QStringLiteral("SELECT %1 FROM \"%2\" WHERE rowid = ?")
+                           .arg(textColumns(wanted), TableName));
+        query.addBindValue(id);
+        if (!run(query))
+            return fail(Action::Read, query.lastError());
+        if (!query.next()) {
+            if (query.lastError().isValid())
+                return fail(Action::Read, query.lastError());
+            return fail(Action::Read, Fault::RecordMissing);
+        }
+        for (int i = 0; i < wanted.size(); ++i)
+            fetched.insert(wanted.at(i), decodeFieldText(query.value(i).toByteArray()));   // no value reads as ""
+    }
+
     texts->reserve(fields.size());
-    for (int i = 0; i < fields.size(); ++i)
-        texts->append(decodeFieldText(query.value(i).toByteArray()));   // no value reads as ""
+    for (int i = 0; i < fields.size(); ++i) {
+        const QString &field = fields.at(i);
+        QString text = fetched.value(field);
+        // Characters beyond the first 65,536 count twice in a QString.
+        if (!fetched.contains(field) || text.size() > MaxBoxText) {
+            if (tooLong)
+                tooLong->insert(field, std::max<qint64>(length.at(i), text.size()));
+            text = QStringLiteral("");
+        }
+        texts->append(text);
+    }
     return true;
 }
 

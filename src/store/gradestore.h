@@ -68,6 +68,11 @@ public:
     static constexpr QLatin1String FileName = DataFile::FileName;
     static constexpr QLatin1String ConnectionPrefix{"velmora-store-"};
 
+    // The longest text a box is given, in characters. A line edit lays out
+    // its whole text: a million characters take about a second to show,
+    // ten million ten seconds and hundreds of megabytes.
+    static constexpr qsizetype MaxBoxText = 1'000'000;
+
     static QString dataFilePath();
     static bool isKnownName(const QString &databaseName);
 
@@ -90,8 +95,11 @@ public:
     bool recordIds(QList<qint64> *ids);
 
     // The texts of `fields` (GradeRecord names) of one record; a field that
-    // holds no value reads as the empty text.
-    bool readRecord(qint64 id, const QStringList &fields, QStringList *texts);
+    // holds no value reads as the empty text. A field longer than MaxBoxText
+    // is not fetched at all: it reads as the empty text, and `tooLong`, when
+    // given, gets its name with its length in characters.
+    bool readRecord(qint64 id, const QStringList &fields, QStringList *texts,
+                    QHash<QString, qint64> *tooLong = nullptr);
 
     // Writes the given field texts into one record, in one transaction.
     // `shown` holds, for some of these fields, the text the screen read from

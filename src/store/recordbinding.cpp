@@ -5,8 +5,17 @@
 #include "store/graderecord.h"
 #include "store/gradestore.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
 
 #include <algorithm>
@@ -22,6 +31,9 @@ struct BoundBox
     QString field;
     bool changed = false;
     QString shown;   // the field's text as the binding last read or wrote it
+    // The length of the stored text left out of the box (past
+    // GradeStore::MaxBoxText), or -1 when the box shows the field.
+    qint64 leftOut = -1;
 };
 
 enum class Move { First, Previous, Next, Last };
@@ -70,6 +82,32 @@ QString overwriteQuestion(const QList<QPair<QString, QString>> &changed, const Q
     return question + QStringLiteral("\n\nStore the figures on this screen in their place?");
 }
 
+// One line per field whose stored text is too long for its box.
+QString leftOutNote(const QList<QPair<QString, qint64>> &fields)
+{
+    QString note = QStringLiteral("Some figures in %1 are too long for their boxes, which take at "
+                                  "most %2 characters:\n")
+                       .arg(GradeStore::dataFilePath())
+                       .arg(GradeStore::MaxBoxText);
+    for (const auto &[field, length] : fields) {
+        note += QStringLiteral("\n%1: %2 characters.")
+                    .arg(capitalised(GradeRecord::describe(field)))
+                    .arg(length);
+    }
+    return note + QStringLiteral("\n\nTheir boxes are left empty. The file keeps these figures "
+                                 "unless you type into their boxes.");
+}
+
+QString refusedPasteNote(qsizetype pasted, qsizetype resulting)
+{
+    return QStringLiteral("The text you pasted has %1 characters; with it the box would hold %2, "
+                          "more than the %3 a box takes. Nothing was pasted, and the box keeps "
+                          "its text.")
+        .arg(pasted)
+        .arg(resulting)
+        .arg(GradeStore::MaxBoxText);
+}
+
 } // namespace
 
 struct RecordBinding::Private
@@ -87,8 +125,13 @@ struct RecordBinding::Private
     bool writeChanged();
     bool resolve(const QList<QPair<QString, QString>> &changed, const QHash<QString, QString> &typed);
     bool writeEveryBox();
+    bool writeIntoReplacedFile();
     bool storeNewRecord();
     void setShown(BoundBox &bound, const QString &text);
+    void setLeftOut(BoundBox &bound, qint64 length);
+    void tell(const QString &note);
+    bool pasteFits(QLineEdit *box, const QString &pasted, bool overSelection);
+    void pasteChecked(QLineEdit *box);
     bool moveTo(Move move);
     bool hasChanges() const;
     void clearChanged();
@@ -135,8 +178,9 @@ void RecordBinding::bind(QLineEdit *box, const QString &field)
         return;
     }
     box->setMaxLength(INT_MAX);
+    box->installEventFilter(this);
     const int slot = int(d->boxes.size());
-    d->boxes.append({box, field, false, {}});
+    d->boxes.append({box, field, false, {}, -1});
     connect(box, &QLineEdit::textChanged, this, [this, slot] {
         if (!d->filling)
             d->boxes[slot].changed = true;
@@ -173,8 +217,11 @@ bool RecordBinding::writeBack()
     d->cancelled = false;
     if (d->state == State::Closed && !d->openPending)
         return true;   // closed: its screen is gone, there is nothing to write to
-    if (d->fileReplaced())
+    if (d->fileReplaced()) {
+        if (DataFile::identity().valid)
+            return d->writeIntoReplacedFile();
         return d->writeEveryBox();
+    }
     if (d->state != State::Adding && !d->hasChanges())
         return true;
     if (!d->ensureOpen())
@@ -356,15 +403,26 @@ bool RecordBinding::Private::fill(bool keepChanged)
         }
     }
     QStringList texts;
+    QHash<QString, qint64> tooLong;
     if (state == State::OnRecord) {
-        if (!store.readRecord(ids.at(index), fields, &texts))
+        if (!store.readRecord(ids.at(index), fields, &texts, &tooLong))
             return report(store.lastError());
     } else {
         texts.fill(QString(), fields.size());
     }
-    for (int i = 0; i < positions.size(); ++i)
-        setShown(boxes[positions.at(i)], texts.at(i));
+    QList<QPair<QString, qint64>> leftOut;
+    for (int i = 0; i < positions.size(); ++i) {
+        BoundBox &bound = boxes[positions.at(i)];
+        if (tooLong.contains(bound.field)) {
+            setLeftOut(bound, tooLong.value(bound.field));
+            leftOut.append({bound.field, bound.leftOut});
+        } else {
+            setShown(bound, texts.at(i));
+        }
+    }
     shownFrom = store.fileIdentity();
+    if (!leftOut.isEmpty())
+        tell(leftOutNote(leftOut));
     return true;
 }
 
@@ -377,6 +435,42 @@ void RecordBinding::Private::setShown(BoundBox &bound, const QString &text)
     filling = false;
     bound.shown = text;
     bound.changed = false;
+    bound.leftOut = -1;
+}
+
+// The stored text is too long for the box: the box shows nothing, and the
+// field is written only once the user types into it.
+void RecordBinding::Private::setLeftOut(BoundBox &bound, qint64 length)
+{
+    setShown(bound, QString());
+    bound.leftOut = length;
+}
+
+void RecordBinding::Private::tell(const QString &note)
+{
+    if (prompts.tell)
+        prompts.tell(note);
+}
+
+// Whether the box can take `pasted`, in place of its selection or (a drop,
+// the middle button) beside it.
+bool RecordBinding::Private::pasteFits(QLineEdit *box, const QString &pasted, bool overSelection)
+{
+    const qsizetype kept = box->text().size() - (overSelection ? box->selectedText().size() : 0);
+    const qsizetype resulting = kept + pasted.size();
+    if (resulting <= GradeStore::MaxBoxText)
+        return true;
+    // Told once the event that pasted is over: a drop or a key press is no
+    // place for a modal message.
+    const QString note = refusedPasteNote(pasted.size(), resulting);
+    QMetaObject::invokeMethod(q, [this, note] { tell(note); }, Qt::QueuedConnection);
+    return false;
+}
+
+void RecordBinding::Private::pasteChecked(QLineEdit *box)
+{
+    if (pasteFits(box, QGuiApplication::clipboard()->text(QClipboard::Clipboard), true))
+        box->paste();
 }
 
 // Moves onto the record at `target` and fills; when the record cannot be
@@ -407,14 +501,19 @@ bool RecordBinding::Private::writeChanged()
             if (bound.changed && bound.box) {
                 texts.append({bound.field, bound.box->text()});
                 typed.insert(bound.field, bound.box->text());
-                shown.insert(bound.field, bound.shown);
+                // A field too long for its box was never shown: typing into
+                // the box replaces it, as the user was told.
+                if (bound.leftOut < 0)
+                    shown.insert(bound.field, bound.shown);
             }
         }
         QList<QPair<QString, QString>> changedElsewhere;
         if (store.updateRecord(ids.at(index), texts, shown, &changedElsewhere)) {
             for (BoundBox &bound : boxes) {
-                if (bound.changed && bound.box)
+                if (bound.changed && bound.box) {
                     bound.shown = bound.box->text();
+                    bound.leftOut = -1;
+                }
             }
             clearChanged();
             return true;
@@ -428,7 +527,10 @@ bool RecordBinding::Private::writeChanged()
 
 // The user's answer to the overwrite question: "mine" takes the file's new
 // texts as seen, so that the next attempt stores over them; "theirs" shows
-// them in their boxes, unchanged; "cancel" stores nothing.
+// them in their boxes, unchanged, and stops, so that the user sees the
+// screen as it now stands before anything is stored; unattended, the file's
+// texts are kept the same way and the rest is stored; "cancel" stores
+// nothing.
 bool RecordBinding::Private::resolve(const QList<QPair<QString, QString>> &changed,
                                      const QHash<QString, QString> &typed)
 {
@@ -444,16 +546,24 @@ bool RecordBinding::Private::resolve(const QList<QPair<QString, QString>> &chang
                 continue;
             if (answer == Overwrite::Mine)
                 bound.shown = stored;
+            else if (stored.size() > GradeStore::MaxBoxText)
+                setLeftOut(bound, stored.size());
             else
                 setShown(bound, stored);
         }
     }
+    if (answer == Overwrite::Theirs) {
+        cancelled = true;
+        lastError = QStringLiteral("Nothing was stored yet; the boxes show the file's figures.");
+        return false;
+    }
     return true;
 }
 
-// The file the screen read was deleted or replaced: the screen holds the
-// only copy of its figures, so every bound box goes into the file that is
-// at the path now (made afresh when there is none).
+// The file the screen read was deleted and none stands at the path: the
+// screen holds the only copy of its figures, so every bound box goes into
+// a new file there. A box left empty for a text too long for it has nothing
+// to give.
 bool RecordBinding::Private::writeEveryBox()
 {
     store.close();
@@ -464,23 +574,53 @@ bool RecordBinding::Private::writeEveryBox()
     if (state == State::OnRecord) {
         QList<QPair<QString, QString>> texts;
         for (const BoundBox &bound : std::as_const(boxes)) {
-            if (bound.box)
+            if (bound.box && (bound.leftOut < 0 || bound.changed))
                 texts.append({bound.field, bound.box->text()});
         }
         if (!store.updateRecord(ids.at(index), texts))
             return report(store.lastError());
-        for (BoundBox &bound : boxes)
-            bound.shown = bound.box ? bound.box->text() : bound.shown;
+        for (BoundBox &bound : boxes) {
+            if (bound.box && (bound.leftOut < 0 || bound.changed)) {
+                bound.shown = bound.box->text();
+                bound.leftOut = -1;
+            }
+        }
         clearChanged();
         shownFrom = store.fileIdentity();
     } else if (!storeNewRecord()) {
         return false;
     }
-    if (prompts.tell) {
-        prompts.tell(QStringLiteral("%1 was deleted or replaced while this screen was open.\n"
-                                    "Velmora has stored every figure shown on this screen in the "
-                                    "file that is there now.").arg(GradeStore::dataFilePath()));
+    tell(QStringLiteral("%1 was deleted while this screen was open.\nVelmora has made the file "
+                        "afresh and stored in it the figures of this screen.")
+             .arg(GradeStore::dataFilePath()));
+    return true;
+}
+
+// Another file was put at the path while the screen was open (a backup put
+// back, say): the screen's figures are no copy of it. Only the boxes typed
+// into are stored, each where the file still holds what the screen read (the
+// question where it does not); the other boxes show that file's texts.
+bool RecordBinding::Private::writeIntoReplacedFile()
+{
+    store.close();
+    state = State::Closed;
+    openPending = true;   // a failure here is tried again at the next write-back
+    const bool typedInto = hasChanges();
+    // The changed boxes keep their texts, and the texts they were read with.
+    if (!connectStore() || !fill(true))
+        return false;
+    if (typedInto) {
+        const bool stored = state == State::OnRecord ? writeChanged() : storeNewRecord();
+        if (!stored)
+            return false;
     }
+    const QString what = typedInto
+        ? QStringLiteral("Only the figures changed on this screen were stored in it; its other "
+                         "figures were kept.")
+        : QStringLiteral("No figure had been changed on this screen, so nothing was stored and its "
+                         "figures were kept.");
+    tell(QStringLiteral("%1 was replaced by another file while this screen was open.\n%2")
+             .arg(GradeStore::dataFilePath(), what));
     return true;
 }
 
@@ -498,8 +638,10 @@ bool RecordBinding::Private::storeNewRecord()
     index = int(ids.size()) - 1;
     state = State::OnRecord;
     for (BoundBox &bound : boxes) {
-        if (bound.box)
+        if (bound.box) {
             bound.shown = bound.box->text();
+            bound.leftOut = -1;
+        }
     }
     clearChanged();
     shownFrom = store.fileIdentity();
@@ -546,6 +688,60 @@ void RecordBinding::Private::clearChanged()
 {
     for (BoundBox &bound : boxes)
         bound.changed = false;
+}
+
+// Every way text is pasted into a bound box: the paste key, the context
+// menu's Paste, the middle button (the selection) and a drop. A paste that
+// would make the box's text longer than GradeStore::MaxBoxText is refused
+// whole before the box lays it out.
+bool RecordBinding::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    if (!box || box->isReadOnly())
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
+            d->pasteChecked(box);
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        if (mouse->button() == Qt::MiddleButton && clipboard->supportsSelection()
+            && !d->pasteFits(box, clipboard->text(QClipboard::Selection), false))
+            return true;
+        break;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (drop->mimeData() && !d->pasteFits(box, drop->mimeData()->text(), false)) {
+            drop->setDropAction(Qt::IgnoreAction);
+            drop->accept();
+            return true;
+        }
+        break;
+    }
+    case QEvent::ContextMenu: {
+        // The box's own menu, its Paste checked first.
+        QMenu *menu = box->createStandardContextMenu();
+        const QString pasteText = QLineEdit::tr("&Paste");
+        const auto actions = menu->actions();
+        for (QAction *action : actions) {
+            if (action->objectName() == QLatin1String("edit-paste") || action->text().startsWith(pasteText)) {
+                disconnect(action, &QAction::triggered, box, nullptr);
+                connect(action, &QAction::triggered, box, [this, box] { d->pasteChecked(box); });
+            }
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool RecordBinding::Private::report(const QString &message)

@@ -23,17 +23,33 @@ namespace velmora {
 // Two things at write-back need the user (Prompts):
 // - a changed box whose stored text another program changed since the
 //   binding read it is not overwritten without asking: the user stores the
-//   screen's text, keeps the file's (the box then shows it), or cancels;
-// - when the file under the binding is no longer the file it read (deleted
-//   or replaced), every bound box is written into the file now there, since
-//   the screen holds the only copy of its figures, and the user is told so.
+//   screen's text, keeps the file's (the box then shows it, and nothing is
+//   stored yet, so that the user sees the screen as it now stands), or
+//   cancels; an end nobody watches keeps the file's and stores the rest;
+// - the file under the binding is no longer the file it read. When none
+//   stands at the path, the screen holds the only copy of its figures and
+//   every bound box goes into a new file. When another file stands there (a
+//   backup put back, say), it is treated like a file changed elsewhere: only
+//   the boxes typed into are stored, each where that file still holds what
+//   the screen read, with the question where it does not; the other boxes
+//   show that file's texts. Either way the user is told.
+//
+// A stored text longer than GradeStore::MaxBoxText is not put into its box:
+// the box stays empty, the user is told, and the field is written only once
+// the user types into that box. A paste that would make a box's text longer
+// than that is refused whole, and the user is told.
 class RecordBinding : public QObject
 {
     Q_OBJECT
 public:
     enum class State { Closed, OnRecord, NoCurrentRecord, Adding };
 
-    enum class Overwrite { Mine, Theirs, Cancel };
+    // Mine: store the screen's texts over the file's. Theirs: the boxes show
+    // the file's texts and the write-back stops there, storing nothing, so
+    // that the user sees them (and what was worked out from the discarded
+    // texts) before storing again. TheirsStoreRest: the file's texts are
+    // kept and the other changed boxes stored, for an end nobody watches.
+    enum class Overwrite { Mine, Theirs, TheirsStoreRest, Cancel };
     struct Prompts
     {
         // Asked with the question in the program's words; unset, nothing
@@ -76,11 +92,15 @@ public:
     bool isChanged(const QLineEdit *box) const;
     int recordCount() const;
     QString lastError() const;
-    // The last write-back stopped because the user chose Cancel.
+    // The last write-back stopped on the user's answer: Cancel, or Keep the
+    // File's (Overwrite::Theirs), after which the boxes show the file's texts.
     bool wasCancelled() const;
 
 signals:
     void failed(const QString &message);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Private;

@@ -517,8 +517,11 @@ journey_session_end() {
     session_do die
     wait_app_end
     release_file
-    grep -q 'the figures on its screen were not stored' "$WORK/app$RUNS.log" ||
+    grep -q 'figures typed on its screen could not all be stored' "$WORK/app$RUNS.log" ||
         fail "the program did not say that the figures were not stored"
+    # Said once the program has ended: nothing about figures still on a screen.
+    ! grep -q 'still on the screen' "$WORK/app$RUNS.log" ||
+        fail "the ended program says its figures are still on the screen: $(cat "$WORK/app$RUNS.log")"
     expect_field quartergpa8 ''
     expect_integrity
 }
@@ -557,6 +560,115 @@ journey_no_process_left() {
     [ "$daemons_after" = "$daemons_before" ] || fail "a dbus-daemon was left: $(comm -13 <(echo "$daemons_before") <(echo "$daemons_after"))"
 }
 
+# A backup put back over the data file while a screen is open keeps its
+# figures: the screens store only the figures typed into them meanwhile, at
+# a switch of screens and at a signal alike, and say what happened.
+journey_backup_restored_while_open() {
+    start_x
+    make_data_file
+    start_app
+    open_main
+    set_box "$MAIN" $main_points_x "$(main_row_y 1)" 3.5
+    set_box "$MAIN" $main_hours_x "$(main_row_y 1)" 15
+    open_first_term_from_menu
+    click "$TERM1" $(term_main_menu)
+    open_main
+    wait_for "the first term screen to go" window_gone 'First Term'
+    expect_field quartergpa1 3.5
+
+    local backup=$WORK/backup.sqlite
+    cp "$DATA_FILE" "$backup"
+    sqlite3 -batch "$backup" "UPDATE GPA SET quartergpa1 = '2.0', quarterhours1 = '30',
+                                              quartergpa2 = '8.8', quarterhours2 = '12';"
+    mv "$backup" "$DATA_FILE"
+    set_box "$MAIN" $main_points_x "$(main_row_y 3)" 7.25
+    open_first_term_from_menu_past_a_note
+    [ "$(sql 'SELECT quartergpa1, quarterhours1, quartergpa2, quarterhours2, quartergpa3 FROM GPA;')" = \
+        '2.0|30|8.8|12|7.25' ] || fail "the restored figures were not kept: $(sql 'SELECT * FROM GPA;')"
+    expect_box "$TERM1" $term_grade_x "$(term_row_y 1)" 'class grade 1' ''
+
+    # Restored again while the term screen is open; a class typed, then SIGTERM.
+    cp "$DATA_FILE" "$backup"
+    sqlite3 -batch "$backup" "UPDATE GPA SET quartergpa1 = '4.0', firstquarterhours2 = '3';"
+    mv "$backup" "$DATA_FILE"
+    set_box "$TERM1" $term_grade_x "$(term_row_y 2)" 3.67
+    kill -s TERM "$APP_PID"
+    wait_app_status $((128 + $(kill -l TERM)))
+    grep -q 'was replaced by another file while this screen was open' "$WORK/app$RUNS.log" ||
+        fail "the program did not say that the file was replaced: $(cat "$WORK/app$RUNS.log")"
+    [ "$(sql 'SELECT quartergpa1, quarterhours1, quartergpa2, firstquartergpa2, firstquarterhours2 FROM GPA;')" = \
+        '4.0|30|8.8|3.67|3' ] || fail "the second restore was not kept: $(sql 'SELECT * FROM GPA;')"
+    expect_integrity
+    expect_record_count 1
+}
+
+# From the main screen to the first term screen, past the note the switch
+# shows on the way.
+open_first_term_from_menu_past_a_note() {
+    click "$MAIN" 15 $((MB / 2))
+    sleep 0.2
+    keys Right Return
+    window 'Velmora' >/dev/null
+    keys Return
+    TERM1=$(window 'First Term')
+    wait_for "the main screen to go" window_gone "$MAIN_CAPTION"
+}
+
+# A stored figure of 50 million characters: start-up says which field is too
+# long instead of laying it out, the main screen comes up at once with that
+# box empty, and the field stays as it was while the other figures are stored.
+journey_huge_field() {
+    start_x
+    make_data_file
+    sql "UPDATE GPA SET quartergpa2 = hex(zeroblob(25000000)), quartergpa1 = '3.5';"
+    local started=$(date +%s%N)
+    start_app
+    window 'Velmora' >/dev/null
+    local shown=$(( ($(date +%s%N) - started) / 1000000 ))
+    log "the message came $shown ms after the start; peak memory $(grep VmHWM "/proc/$APP_PID/status")"
+    keys Return
+    open_main
+    expect_box "$MAIN" $main_points_x "$(main_row_y 1)" 'the first term points box' 3.5
+    expect_box "$MAIN" $main_points_x "$(main_row_y 2)" 'the second term points box' ''
+    set_box "$MAIN" $main_hours_x "$(main_row_y 2)" 14
+    "$CLOSE_WINDOW" "$MAIN"
+    wait_app_end
+    [ "$(sql 'SELECT length(quartergpa2), quartergpa2 = hex(zeroblob(25000000)) FROM GPA;')" = '50000000|1' ] ||
+        fail "the long field was changed"
+    expect_field quarterhours2 14
+    expect_integrity
+}
+
+# A paste of 40,000 characters is stored whole; one past a million
+# characters is refused with a message, the box keeping its text.
+journey_long_paste() {
+    start_x
+    make_data_file
+    start_app
+    open_main
+    local text
+    seq 1 10000 | tr '\n' ' ' >"$WORK/paste"
+    truncate -s 40000 "$WORK/paste"
+    text=$(cat "$WORK/paste")
+    [ ${#text} -eq 40000 ] || fail "the test text has ${#text} characters"
+    xclip -selection clipboard -i "$WORK/paste"
+    click "$MAIN" $main_points_x "$(main_row_y 4)"
+    keys ctrl+a ctrl+v
+    seq 1 200000 | tr '\n' ' ' >"$WORK/paste"
+    truncate -s 1000001 "$WORK/paste"
+    xclip -selection clipboard -i "$WORK/paste"
+    set_box "$MAIN" $main_points_x "$(main_row_y 5)" 2.5
+    keys ctrl+a ctrl+v
+    window 'Velmora' >/dev/null
+    keys Return
+    wait_for "the message to go" window_gone 'Velmora'
+    expect_box "$MAIN" $main_points_x "$(main_row_y 5)" 'the fifth term points box' 2.5
+    "$CLOSE_WINDOW" "$MAIN"
+    wait_app_end
+    [ "$(field quartergpa4)" = "$text" ] || fail "the pasted text was not stored whole: $(field quartergpa4 | wc -c) bytes"
+    expect_field quartergpa5 2.5
+}
+
 case $JOURNEY in
 first_start) journey_first_start ;;
 first_term) journey_first_term ;;
@@ -570,6 +682,9 @@ second_start) journey_second_start ;;
 display_lost) journey_display_lost ;;
 session_end) journey_session_end ;;
 no_process_left) journey_no_process_left ;;
+backup_restored_while_open) journey_backup_restored_while_open ;;
+huge_field) journey_huge_field ;;
+long_paste) journey_long_paste ;;
 *) fail "no journey named $JOURNEY" ;;
 esac
 log "PASS: $JOURNEY"

@@ -405,6 +405,46 @@ private slots:
         QCOMPARE(RecordFile().field(QStringLiteral("firstquartergpa3")), QStringLiteral("2.67"));
         CHECKED(expectStoredFields(Stored));
     }
+    // Another program stored a class grade while the term screen was open;
+    // the user pressed "Update" and "Main Menu". "Keep the File's" shows the
+    // file's grade, stores nothing and keeps the user on the screen, where
+    // "Update" works the totals out from it; "Main Menu" then stores them.
+    void keepTheFilesShowsTheFileBeforeStoring()
+    {
+        CHECKED(openFirstTerm());
+        CHECKED(typeFigures());
+        QTest::mouseClick(screen(ScreenId::Term1)->control<QPushButton>(QStringLiteral("firstCommand2")),
+                          Qt::LeftButton);
+        auto *points = screen(ScreenId::Term1)->control<QLineEdit>(QStringLiteral("firstText7"));
+        const QString pointsFromTyped = points->text();
+        QVERIFY(!pointsFromTyped.isEmpty());
+        QVERIFY(RecordFile().setFields({{QStringLiteral("firstquartergpa1"), QStringLiteral("1")}}));
+        const QHash<QString, QString> before = RecordFile().firstRecord();
+
+        m_messages->queueAnswer(QMessageBox::No);   // "Keep the File's"
+        pressMainMenu();
+        QCOMPARE(m_messages->seen().size(), 1);
+        QVERIFY2(m_messages->seen().first().text.contains(QStringLiteral("\u201C1\u201D in the file, \u201C3.67\u201D")),
+                 qPrintable(m_messages->seen().first().text));
+        QVERIFY(m_messages->seen().first().plainText);
+        m_messages->clear();
+        QCOMPARE(m_nav->loadedScreens(), QList<ScreenId>{ScreenId::Term1});
+        QVERIFY(screen(ScreenId::Term1)->isVisible());
+        QCOMPARE(screen(ScreenId::Term1)->control<QLineEdit>(QStringLiteral("firstText1"))->text(), QStringLiteral("1"));
+        QCOMPARE(screen(ScreenId::Term1)->control<QLineEdit>(QStringLiteral("firstText8"))->text(), QStringLiteral("4"));
+        QCOMPARE(RecordFile().firstRecord(), before);
+
+        QTest::mouseClick(screen(ScreenId::Term1)->control<QPushButton>(QStringLiteral("firstCommand2")),
+                          Qt::LeftButton);
+        const QString pointsFromFile = points->text();
+        QVERIFY(pointsFromFile != pointsFromTyped);
+        pressMainMenu();
+        QVERIFY2(m_messages->seen().isEmpty(), qPrintable(m_messages->seen().value(0).text));
+        QCOMPARE(m_nav->loadedScreens(), QList<ScreenId>{ScreenId::Main});
+        CHECKED(expectStoredFields({{QStringLiteral("firstquartergpa1"), QStringLiteral("1")},
+                                    {QStringLiteral("firstquarterhours1"), QStringLiteral("4")},
+                                    {QStringLiteral("quartergpa1"), pointsFromFile}}));
+    }
 };
 
 VELMORA_GUI_TEST_MAIN(FileFaultsTest)

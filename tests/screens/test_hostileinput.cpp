@@ -9,6 +9,7 @@
 #include "guifixture.h"
 #include "recordfile.h"
 #include "screens/screenfactory.h"
+#include "store/gradestore.h"
 #include "termnames.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 
 #include <memory>
 
@@ -310,6 +312,68 @@ private slots:
         RecordFile file;
         QCOMPARE(file.recordCount(), 1);
         QCOMPARE(file.firstRecord().size(), 142);
+    }
+    // A paste that would take a bound box past the longest text a box is
+    // given is refused whole, with a plain-text message; the box keeps its
+    // text and what is stored is what it held.
+    void pastePastTheBoundIsRefused()
+    {
+        ScreenWindow *mainScreen = screen(ScreenId::Main);
+        CHECKED(enter(mainScreen, QStringLiteral("Text4"), QStringLiteral("3.5"), Entry::Typed));
+        auto *box = mainScreen->control<QLineEdit>(QStringLiteral("Text4"));
+        QGuiApplication::clipboard()->setText(QString(GradeStore::MaxBoxText + 1, QLatin1Char('7')));
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->text(), QStringLiteral("3.5"));
+        QTRY_COMPARE(m_messages->seen().size(), 1);
+        const SeenMessage seen = m_messages->seen().first();
+        QCOMPARE(seen.title, QStringLiteral("Velmora"));
+        QVERIFY(seen.plainText);
+        QVERIFY2(seen.text.startsWith(QStringLiteral("The text you pasted has 1000001 characters")), qPrintable(seen.text));
+        QString why;
+        QVERIFY2(readable(seen.text, &why), qPrintable(why));
+        m_messages->clear();
+
+        CHECKED(click(ScreenId::Main, QStringLiteral("Command1")));
+        QCOMPARE(m_nav->loadedScreens(), QList<ScreenId>{ScreenId::Quit});
+        QCOMPARE(RecordFile().field(QStringLiteral("quartergpa4")), QStringLiteral("3.5"));
+    }
+
+    // A stored text too long for its box, as another program may leave it:
+    // the term screen opens with the box empty and one plain message naming
+    // the field and its length; leaving the screen leaves the field as it was.
+    void fieldTooLongForItsBoxIsNotShown()
+    {
+        constexpr qsizetype Length = 20'000'000;
+        {
+            RecordFile file;
+            QSqlQuery query(file.db());
+            QVERIFY(query.exec(QStringLiteral("UPDATE GPA SET firstquartergpa2 = hex(zeroblob(%1))").arg(Length / 2)));
+        }
+        auto *entry = screen(ScreenId::Main)->findChild<QAction *>(termMenuEntry(1));
+        QVERIFY(entry);
+        entry->trigger();
+        settle();
+        ScreenWindow *termWindow = screen(ScreenId::Term1);
+        QVERIFY(termWindow);
+        QCOMPARE(termWindow->control<QLineEdit>(QStringLiteral("firstText2"))->text(), QString());
+        QTRY_COMPARE(m_messages->seen().size(), 1);
+        const SeenMessage seen = m_messages->seen().first();
+        QCOMPARE(seen.title, QStringLiteral("Velmora"));
+        QVERIFY(seen.plainText);
+        QVERIFY2(seen.text.contains(QStringLiteral("20000000 characters")), qPrintable(seen.text));
+        QString why;
+        QVERIFY2(readable(seen.text, &why), qPrintable(why));
+        m_messages->clear();
+
+        CHECKED(enter(termWindow, QStringLiteral("firstText1"), QStringLiteral("3"), Entry::Typed));
+        CHECKED(click(ScreenId::Term1, QStringLiteral("firstCommand1")));
+        QCOMPARE(m_nav->loadedScreens(), QList<ScreenId>{ScreenId::Main});
+        RecordFile file;
+        QSqlQuery query(file.db());
+        QVERIFY(query.exec(QStringLiteral("SELECT length(firstquartergpa2), firstquartergpa1 FROM GPA")) && query.next());
+        QCOMPARE(query.value(0).toLongLong(), qint64(Length));
+        QCOMPARE(query.value(1).toString(), QStringLiteral("3"));
     }
 };
 

@@ -43,6 +43,8 @@ private slots:
     void otherShapesThatKeepTextAreUsed_data();
     void otherShapesThatKeepTextAreUsed();
     void statementPastTheTimeLimitIsStopped();
+    void fieldsPastTheBoxBoundAreNotFetched_data();
+    void fieldsPastTheBoxBoundAreNotFetched();
 
     void relativeDataHomeIsIgnored();
     void foldersArePrivateWhateverTheUmask_data();
@@ -486,6 +488,60 @@ void TestGradeStore::statementPastTheTimeLimitIsStopped()
 // The XDG rules: a relative XDG_DATA_HOME is invalid and ignored, so the
 // file goes below the home folder, not below the folder the program was
 // started from.
+void TestGradeStore::fieldsPastTheBoxBoundAreNotFetched_data()
+{
+    QTest::addColumn<QString>("sqlValue");   // an SQL expression stored in quartergpa2
+    QTest::addColumn<qint64>("reported");    // its length as reported; -1: read as it is
+    QTest::addColumn<qint64>("readLength");
+
+    const qint64 bound = GradeStore::MaxBoxText;
+    QTest::newRow("at the bound") << QStringLiteral("hex(zeroblob(%1))").arg(bound / 2) << qint64(-1) << bound;
+    QTest::newRow("one past the bound") << QStringLiteral("hex(zeroblob(%1)) || 'x'").arg(bound / 2) << bound + 1
+                                        << qint64(0);
+    QTest::newRow("50 million characters") << QStringLiteral("hex(zeroblob(25000000))") << qint64(50'000'000)
+                                           << qint64(0);
+    // Within the bound in characters, past it in UTF-16 units, as a box counts
+    // them: too long for a box, with the length a box would have.
+    QTest::newRow("characters beyond the first 65,536")
+        << QStringLiteral("replace(hex(zeroblob(%1)), '0', char(128512))").arg(bound / 2 - 1) << 2 * (bound - 2)
+        << qint64(0);
+    QTest::newRow("a blob past the bound") << QStringLiteral("zeroblob(%1)").arg(bound + 1) << bound + 1
+                                          << qint64(0);
+}
+
+// Past GradeStore::MaxBoxText a field reads as the empty text and is named
+// with its length; the other fields of the record read as usual.
+void TestGradeStore::fieldsPastTheBoxBoundAreNotFetched()
+{
+    QFETCH(QString, sqlValue);
+    QFETCH(qint64, reported);
+    QFETCH(qint64, readLength);
+    DataHome home;
+    makeStoreFile();
+    {
+        PlainConnection plain;
+        QCOMPARE(plain.exec(QStringLiteral("UPDATE GPA SET quartergpa1 = '3.5', quartergpa2 = %1").arg(sqlValue)),
+                 QString());
+    }
+    GradeStore store;
+    QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
+    QList<qint64> ids;
+    QVERIFY(store.recordIds(&ids));
+    QStringList texts;
+    QHash<QString, qint64> tooLong;
+    QVERIFY2(store.readRecord(ids.first(), {QStringLiteral("quartergpa1"), QStringLiteral("quartergpa2"),
+                                            QStringLiteral("quartergpa3")}, &texts, &tooLong),
+             qPrintable(store.lastError()));
+    QCOMPARE(texts.size(), 3);
+    QCOMPARE(texts.at(0), QStringLiteral("3.5"));
+    QCOMPARE(texts.at(1).size(), readLength);
+    QCOMPARE(texts.at(2), QString());
+    if (reported < 0)
+        QCOMPARE(tooLong, (QHash<QString, qint64>()));
+    else
+        QCOMPARE(tooLong, (QHash<QString, qint64>{{QStringLiteral("quartergpa2"), reported}}));
+}
+
 void TestGradeStore::relativeDataHomeIsIgnored()
 {
     QTemporaryDir home;

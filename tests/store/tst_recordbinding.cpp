@@ -9,6 +9,9 @@
 
 #include <QSqlQuery>
 
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
@@ -79,8 +82,13 @@ private slots:
 
     void changedElsewhereIsNotOverwrittenWithoutAsking_data();
     void changedElsewhereIsNotOverwrittenWithoutAsking();
-    void deletedOrReplacedFileGetsEveryBox_data();
-    void deletedOrReplacedFileGetsEveryBox();
+    void deletedFileGetsEveryBox();
+    void replacedFileKeepsItsFigures_data();
+    void replacedFileKeepsItsFigures();
+    void clearAllWorksOnAReplacedFile();
+    void tooLongFieldStaysInTheFile();
+    void pasteBeyondTheBoundIsRefused_data();
+    void pasteBeyondTheBoundIsRefused();
 
     void unusableFileKeepsTypedTexts_data();
     void unusableFileKeepsTypedTexts();
@@ -467,30 +475,35 @@ void TestRecordBinding::deleteMovesOntoAFollowingRecord()
 
 void TestRecordBinding::changedElsewhereIsNotOverwrittenWithoutAsking_data()
 {
-    QTest::addColumn<QString>("answers");   // one letter per question: Mine, Theirs, Cancel
+    QTest::addColumn<QString>("answers");   // one letter per question: Mine, Theirs, Rest stored, Cancel
     QTest::addColumn<bool>("asks");          // false: the binding has no one to ask
     QTest::addColumn<bool>("changedWhileAsked");
     QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("stopped");       // the write-back stopped on the answer
     QTest::addColumn<QString>("pointsInFile");
     QTest::addColumn<QString>("pointsOnScreen");
 
-    QTest::newRow("store mine") << "M" << true << false << true << "5" << "5";
-    QTest::newRow("keep the file's") << "T" << true << false << true << "9" << "9";
-    QTest::newRow("cancel") << "C" << true << false << false << "9" << "5";
-    QTest::newRow("no one to ask") << "" << false << false << false << "9" << "5";
+    QTest::newRow("store mine") << "M" << true << false << true << false << "5" << "5";
+    QTest::newRow("keep the file's: shown, nothing stored yet")
+        << "T" << true << false << false << true << "9" << "9";
+    QTest::newRow("keep the file's, nobody watching: the rest stored")
+        << "R" << true << false << true << false << "9" << "9";
+    QTest::newRow("cancel") << "C" << true << false << false << true << "9" << "5";
+    QTest::newRow("no one to ask") << "" << false << false << false << false << "9" << "5";
     QTest::newRow("changed again while asked, asked again")
-        << "MM" << true << true << true << "5" << "5";
+        << "MM" << true << true << true << false << "5" << "5";
 }
 
 // The screen read 1 and 2; another program then stored 9 over the 1; the
-// user typed 5 and 6. The 6 is stored in any case but a cancel; the 9 is
-// overwritten only when the user says so.
+// user typed 5 and 6. The 6 is stored unless the write-back stops on the
+// answer; the 9 is overwritten only when the user says so.
 void TestRecordBinding::changedElsewhereIsNotOverwrittenWithoutAsking()
 {
     QFETCH(QString, answers);
     QFETCH(bool, asks);
     QFETCH(bool, changedWhileAsked);
     QFETCH(bool, stored);
+    QFETCH(bool, stopped);
     QFETCH(QString, pointsInFile);
     QFETCH(QString, pointsOnScreen);
     makeStoreFile();
@@ -510,6 +523,7 @@ void TestRecordBinding::changedElsewhereIsNotOverwrittenWithoutAsking()
                                        switch (answers.at(questions.size() - 1).toLatin1()) {
                                        case 'M': return RecordBinding::Overwrite::Mine;
                                        case 'T': return RecordBinding::Overwrite::Theirs;
+                                       case 'R': return RecordBinding::Overwrite::TheirsStoreRest;
                                        default: return RecordBinding::Overwrite::Cancel;
                                        }
                                    },
@@ -533,7 +547,7 @@ void TestRecordBinding::changedElsewhereIsNotOverwrittenWithoutAsking()
     }
     if (changedWhileAsked)
         QVERIFY2(questions.last().contains(QStringLiteral("\u201C10\u201D in the file")), qPrintable(questions.last()));
-    QCOMPARE(screen.binding.wasCancelled(), answers == QLatin1String("C"));
+    QCOMPARE(screen.binding.wasCancelled(), stopped);
     QCOMPARE(failures.size(), asks ? 0 : 1);
     if (!asks) {
         QCOMPARE(screen.binding.lastError(),
@@ -548,37 +562,32 @@ void TestRecordBinding::changedElsewhereIsNotOverwrittenWithoutAsking()
     QCOMPARE(other.field(Hours1).toString(), stored ? QStringLiteral("6") : QStringLiteral("2"));
     QCOMPARE(screen.text(Points1), pointsOnScreen);
     QCOMPARE(screen.text(Hours1), QStringLiteral("6"));
-    QCOMPARE(screen.binding.isChanged(screen.box(Points1)), !stored);
+    // A box showing the file's text again is no change of the user's.
+    QCOMPARE(screen.binding.isChanged(screen.box(Points1)), !stored && pointsOnScreen == QLatin1String("5"));
     QCOMPARE(screen.binding.isChanged(screen.box(Hours1)), !stored);
+
+    if (answers == QLatin1String("T")) {
+        // Stored at the next write-back, with no question: the 9 now shown is
+        // what the file holds.
+        QVERIFY2(screen.binding.writeBack(), qPrintable(screen.binding.lastError()));
+        QCOMPARE(questions.size(), 1);
+        QCOMPARE(other.field(Points1).toString(), QStringLiteral("9"));
+        QCOMPARE(other.field(Hours1).toString(), QStringLiteral("6"));
+    }
 }
 
-void TestRecordBinding::deletedOrReplacedFileGetsEveryBox_data()
+// The file the screen read is deleted while the screen is open: at the
+// write-back every bound box, changed or not, goes into a new file at the
+// path, since the screen holds the only copy of its figures, and the user is
+// told so, once.
+void TestRecordBinding::deletedFileGetsEveryBox()
 {
-    QTest::addColumn<bool>("replaced");
-
-    QTest::newRow("deleted") << false;
-    QTest::newRow("replaced by another figures file") << true;
-}
-
-// The file the screen read goes away while the screen is open: at the
-// write-back every bound box, changed or not, goes into the file now at the
-// path (made afresh when there is none), and the user is told so, once.
-void TestRecordBinding::deletedOrReplacedFileGetsEveryBox()
-{
-    QFETCH(bool, replaced);
     makeStoreFile();
     {
         PlainConnection plain;
         QCOMPARE(plain.setField(Points1, QStringLiteral("1")), QString());
         QCOMPARE(plain.setField(TotalPoints, QStringLiteral("3")), QString());
-    }
-    const QString otherFile = m_home->path() + QStringLiteral("/other.sqlite");
-    QVERIFY(QFile::copy(DataHome::file(), otherFile));
-    {
-        PlainConnection plain(otherFile);
-        QCOMPARE(plain.setField(Points1, QStringLiteral("other")), QString());
-        QCOMPARE(plain.setField(TotalPoints, QStringLiteral("other")), QString());
-        QCOMPARE(plain.setField(Points5, QStringLiteral("only in the other file")), QString());
+        QCOMPARE(plain.setField(Points5, QStringLiteral("not bound")), QString());
     }
 
     Screen screen({Points1, Hours1, TotalPoints});
@@ -586,23 +595,19 @@ void TestRecordBinding::deletedOrReplacedFileGetsEveryBox()
     QStringList notes;
     screen.binding.setPrompts({{}, [&](const QString &note) { notes.append(note); }});
     screen.box(Hours1)->setText(QStringLiteral("typed"));
-    if (replaced)
-        QCOMPARE(::rename(QFile::encodeName(otherFile).constData(), QFile::encodeName(DataHome::file()).constData()),
-                 0);
-    else
-        QVERIFY(QFile::remove(DataHome::file()));
+    QVERIFY(QFile::remove(DataHome::file()));
 
     QVERIFY2(screen.binding.writeBack(), qPrintable(screen.binding.lastError()));
     QCOMPARE(notes,
-             QStringList{QStringLiteral("%1 was deleted or replaced while this screen was open.\nVelmora "
-                                        "has stored every figure shown on this screen in the file that is "
-                                        "there now.").arg(DataHome::file())});
+             QStringList{QStringLiteral("%1 was deleted while this screen was open.\nVelmora has made the "
+                                        "file afresh and stored in it the figures of this screen.")
+                             .arg(DataHome::file())});
     PlainConnection plain;
     QCOMPARE(plain.recordCount(), 1);
     QCOMPARE(plain.field(Points1).toString(), QStringLiteral("1"));
     QCOMPARE(plain.field(Hours1).toString(), QStringLiteral("typed"));
     QCOMPARE(plain.field(TotalPoints).toString(), QStringLiteral("3"));
-    QCOMPARE(plain.field(Points5).toString(), replaced ? QStringLiteral("only in the other file") : QString());
+    QCOMPARE(plain.field(Points5).toString(), QString());
     QCOMPARE(fileMode(DataHome::file()), mode_t(0600));
 
     // From now on the file there is the one the screen shows.
@@ -610,6 +615,287 @@ void TestRecordBinding::deletedOrReplacedFileGetsEveryBox()
     QVERIFY(screen.binding.writeBack());
     QCOMPARE(notes.size(), 1);
     QCOMPARE(plain.field(Points1).toString(), QStringLiteral("2"));
+}
+
+void TestRecordBinding::replacedFileKeepsItsFigures_data()
+{
+    QTest::addColumn<QString>("typedPoints");   // typed into the term 1 points box; empty: nothing
+    QTest::addColumn<QString>("answer");        // to the question, when asked: Mine, Theirs, Cancel
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("pointsInFile");
+    QTest::addColumn<QString>("pointsOnScreen");
+    QTest::addColumn<QString>("note");           // the end of the note; empty: none
+
+    const QString none = QStringLiteral("No figure had been changed on this screen, so nothing was "
+                                        "stored and its figures were kept.");
+    const QString some = QStringLiteral("Only the figures changed on this screen were stored in it; its "
+                                        "other figures were kept.");
+    // The restored file holds "restored" where the screen read "1".
+    QTest::newRow("nothing typed: the restored file as it is")
+        << "" << "" << true << "restored" << "restored" << none;
+    QTest::newRow("typed where the file differs, store mine")
+        << "5" << "M" << true << "5" << "5" << some;
+    QTest::newRow("typed where the file differs, keep the file's")
+        << "5" << "T" << false << "restored" << "restored" << "";
+    QTest::newRow("typed where the file differs, cancel")
+        << "5" << "C" << false << "restored" << "5" << "";
+}
+
+// A backup put back over the data file while the screen is open: the
+// restored figures stay; only the boxes typed into are stored, each where the
+// restored file still holds what the screen read, with the question where
+// it does not. The other boxes show the restored file's texts.
+void TestRecordBinding::replacedFileKeepsItsFigures()
+{
+    QFETCH(QString, typedPoints);
+    QFETCH(QString, answer);
+    QFETCH(bool, stored);
+    QFETCH(QString, pointsInFile);
+    QFETCH(QString, pointsOnScreen);
+    QFETCH(QString, note);
+    makeStoreFile();
+    {
+        PlainConnection plain;
+        QCOMPARE(plain.setField(Points1, QStringLiteral("1")), QString());
+        QCOMPARE(plain.setField(Hours1, QStringLiteral("2")), QString());
+        QCOMPARE(plain.setField(TotalPoints, QStringLiteral("3")), QString());
+    }
+    const QString backup = m_home->path() + QStringLiteral("/backup.sqlite");
+    QVERIFY(QFile::copy(DataHome::file(), backup));
+    {
+        PlainConnection plain(backup);
+        QCOMPARE(plain.setField(Points1, QStringLiteral("restored")), QString());
+        QCOMPARE(plain.setField(TotalPoints, QStringLiteral("restored total")), QString());
+        QCOMPARE(plain.setField(Points5, QStringLiteral("only in the backup")), QString());
+    }
+
+    Screen screen({Points1, Hours1, TotalPoints});
+    QVERIFY(screen.binding.open());
+    QStringList notes;
+    QStringList questions;
+    screen.binding.setPrompts({[&](const QString &question) {
+                                   questions.append(question);
+                                   switch (answer.at(0).toLatin1()) {
+                                   case 'M': return RecordBinding::Overwrite::Mine;
+                                   case 'T': return RecordBinding::Overwrite::Theirs;
+                                   default: return RecordBinding::Overwrite::Cancel;
+                                   }
+                               },
+                               [&](const QString &told) { notes.append(told); }});
+    if (!typedPoints.isEmpty()) {
+        screen.box(Hours1)->setText(QStringLiteral("typed"));   // the restored file still holds the 2
+        screen.box(Points1)->setText(typedPoints);
+    }
+    QCOMPARE(::rename(QFile::encodeName(backup).constData(), QFile::encodeName(DataHome::file()).constData()),
+             0);
+
+    QCOMPARE(screen.binding.writeBack(), stored);
+    QCOMPARE(questions.size(), answer.isEmpty() ? 0 : 1);
+    if (!questions.isEmpty())
+        QVERIFY2(questions.first().contains(QStringLiteral("\u201Crestored\u201D in the file, \u201C5\u201D on this screen")),
+                 qPrintable(questions.first()));
+    if (note.isEmpty()) {
+        QCOMPARE(notes, QStringList());
+        QVERIFY(screen.binding.wasCancelled());
+    } else {
+        QCOMPARE(notes, QStringList{QStringLiteral("%1 was replaced by another file while this screen was "
+                                                   "open.\n%2").arg(DataHome::file(), note)});
+    }
+
+    PlainConnection plain;
+    QCOMPARE(plain.recordCount(), 1);
+    QCOMPARE(plain.field(Points1).toString(), pointsInFile);
+    const QString hours = typedPoints.isEmpty() ? QStringLiteral("2") : QStringLiteral("typed");
+    QCOMPARE(plain.field(Hours1).toString(), stored ? hours : QStringLiteral("2"));
+    QCOMPARE(plain.field(TotalPoints).toString(), QStringLiteral("restored total"));
+    QCOMPARE(plain.field(Points5).toString(), QStringLiteral("only in the backup"));
+    QCOMPARE(screen.text(Points1), pointsOnScreen);
+    QCOMPARE(screen.text(Hours1), hours);
+    QCOMPARE(screen.text(TotalPoints), QStringLiteral("restored total"));
+
+    // The restored file is now the one the screen shows: the next
+    // write-back stores what is still changed, with no note.
+    notes.clear();
+    QVERIFY2(screen.binding.writeBack() || answer == QLatin1String("C"), qPrintable(screen.binding.lastError()));
+    if (answer == QLatin1String("T")) {
+        QCOMPARE(plain.field(Hours1).toString(), QStringLiteral("typed"));
+        QCOMPARE(plain.field(Points1).toString(), QStringLiteral("restored"));
+    }
+    QCOMPARE(notes, QStringList());
+}
+
+// "Clear All" after a backup was put back clears the file there now, and
+// the boxes show it.
+void TestRecordBinding::clearAllWorksOnAReplacedFile()
+{
+    makeStoreFile();
+    QCOMPARE(PlainConnection().setField(Points1, QStringLiteral("1")), QString());
+    const QString backup = m_home->path() + QStringLiteral("/backup.sqlite");
+    QVERIFY(QFile::copy(DataHome::file(), backup));
+    QCOMPARE(PlainConnection(backup).setField(Points5, QStringLiteral("restored")), QString());
+
+    Screen screen({Points1, Hours1});
+    QVERIFY(screen.binding.open());
+    QStringList notes;
+    screen.binding.setPrompts({{}, [&](const QString &note) { notes.append(note); }});
+    screen.box(Hours1)->setText(QStringLiteral("typed"));
+    QCOMPARE(::rename(QFile::encodeName(backup).constData(), QFile::encodeName(DataHome::file()).constData()),
+             0);
+
+    QVERIFY2(screen.binding.clearAll(), qPrintable(screen.binding.lastError()));
+    PlainConnection plain;
+    QCOMPARE(plain.recordCount(), 1);
+    QCOMPARE(plain.field(Points1).toString(), QString());
+    QCOMPARE(plain.field(Points5).toString(), QString());
+    QCOMPARE(screen.text(Points1), QString());
+    QCOMPARE(screen.text(Hours1), QString());
+    QCOMPARE(notes, QStringList());
+    screen.box(Points1)->setText(QStringLiteral("after"));
+    QVERIFY(screen.binding.writeBack());
+    QCOMPARE(plain.field(Points1).toString(), QStringLiteral("after"));
+    QCOMPARE(notes, QStringList());
+}
+
+// A stored text past the bound is not fetched into its box: the box stays
+// empty, the user is told the field and its length, and the field keeps its
+// text through write-backs until the user types into that box.
+void TestRecordBinding::tooLongFieldStaysInTheFile()
+{
+    constexpr qint64 Huge = 50'000'000;
+    makeStoreFile();
+    PlainConnection other;
+    // hex() of a zero blob is a text of "0"s, made inside SQLite.
+    QCOMPARE(other.exec(QStringLiteral("UPDATE GPA SET \"%1\" = hex(zeroblob(%2)), \"%3\" = ?")
+                            .arg(Points1).arg(Huge / 2).arg(Hours1),
+                        {longText(int(GradeStore::MaxBoxText))}),
+             QString());
+    QCOMPARE(other.exec(QStringLiteral("UPDATE GPA SET \"%1\" = ? || 'x'").arg(TotalPoints),
+                        {longText(int(GradeStore::MaxBoxText))}),
+             QString());
+    const auto storedLength = [&](const QString &field) {
+        const QVariantList length = other.column(QStringLiteral("SELECT length(\"%1\") FROM GPA").arg(field));
+        return length.isEmpty() ? qint64(-1) : length.first().toLongLong();
+    };
+
+    Screen screen({Points1, Hours1, TotalPoints, Points5});
+    QStringList notes;
+    screen.binding.setPrompts({{}, [&](const QString &note) { notes.append(note); }});
+    QVERIFY(screen.binding.open());
+    QCOMPARE(screen.text(Points1), QString());
+    QCOMPARE(screen.text(Hours1).size(), GradeStore::MaxBoxText);   // at the bound: shown
+    QCOMPARE(screen.text(TotalPoints), QString());
+    QCOMPARE(notes,
+             QStringList{QStringLiteral("Some figures in %1 are too long for their boxes, which take at most "
+                                        "1000000 characters:\n\nThe points of term 1: 50000000 characters.\n"
+                                        "The total points: 1000001 characters.\n\nTheir boxes are left empty. "
+                                        "The file keeps these figures unless you type into their boxes.")
+                             .arg(DataHome::file())});
+    QVERIFY(!screen.binding.isChanged(screen.box(Points1)));
+
+    screen.box(Points5)->setText(QStringLiteral("3.5"));
+    QVERIFY2(screen.binding.writeBack(), qPrintable(screen.binding.lastError()));
+    QVERIFY(screen.binding.moveFirst());
+    QCOMPARE(storedLength(Points1), Huge);
+    QCOMPARE(storedLength(TotalPoints), GradeStore::MaxBoxText + 1);
+    QCOMPARE(other.field(Points5).toString(), QStringLiteral("3.5"));
+
+    // Typed into, the box replaces the field, with no question.
+    screen.box(Points1)->setText(QStringLiteral("12"));
+    screen.binding.setPrompts({[](const QString &) {
+                                   [] { QFAIL("asked about a field the user was told would be replaced"); }();
+                                   return RecordBinding::Overwrite::Cancel;
+                               },
+                               {}});
+    QVERIFY2(screen.binding.writeBack(), qPrintable(screen.binding.lastError()));
+    QCOMPARE(other.field(Points1).toString(), QStringLiteral("12"));
+    QCOMPARE(storedLength(TotalPoints), GradeStore::MaxBoxText + 1);
+}
+
+void TestRecordBinding::pasteBeyondTheBoundIsRefused_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("pastedLength");
+    QTest::addColumn<bool>("selectAll");   // the paste replaces the box's text (a drop goes beside it)
+    QTest::addColumn<bool>("taken");
+
+    for (const char *way : {"key", "menu", "drop"}) {
+        QTest::addRow("%s, 40000 characters", way) << way << 40'000 << false << true;
+        QTest::addRow("%s, past the bound", way) << way << int(GradeStore::MaxBoxText) + 1 << true << false;
+    }
+    QTest::newRow("key, up to the bound with the box's text") << "key" << int(GradeStore::MaxBoxText) - 3 << false << true;
+    QTest::newRow("key, one past the bound with the box's text") << "key" << int(GradeStore::MaxBoxText) - 2 << false << false;
+}
+
+// A paste is taken whole or refused whole, with a note; a refused paste
+// leaves the box's text as it was, and nothing is cut.
+void TestRecordBinding::pasteBeyondTheBoundIsRefused()
+{
+    QFETCH(QString, way);
+    QFETCH(int, pastedLength);
+    QFETCH(bool, selectAll);
+    QFETCH(bool, taken);
+    makeStoreFile();
+    Screen screen({Points1});
+    QVERIFY(screen.binding.open());
+    QStringList notes;
+    screen.binding.setPrompts({{}, [&](const QString &note) { notes.append(note); }});
+    QLineEdit *box = screen.box(Points1);
+    box->setText(QStringLiteral("3.5"));
+    if (selectAll)
+        box->selectAll();
+    else
+        box->end(false);
+    const QString pasted = longText(pastedLength);
+    const QString before = box->text();
+    const bool dropped = way == QLatin1String("drop");
+    const QString after = selectAll && !dropped ? pasted : before + pasted;
+
+    if (dropped) {
+        box->end(false);
+        QMimeData data;
+        data.setText(pasted);
+        QDropEvent drop(QPointF(box->rect().center()), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(box->rect().center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+        QApplication::sendEvent(box, &drop);
+    } else {
+        QGuiApplication::clipboard()->setText(pasted);
+        QCOMPARE(QGuiApplication::clipboard()->text().size(), pasted.size());
+        if (way == QLatin1String("key")) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+            QVERIFY(press.matches(QKeySequence::Paste));
+            QApplication::sendEvent(box, &press);
+        } else {
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, box->rect().center(),
+                                        box->mapToGlobal(box->rect().center()));
+            QApplication::sendEvent(box, &menuEvent);
+            QMenu *menu = nullptr;
+            QTRY_VERIFY((menu = box->findChild<QMenu *>()) != nullptr);
+            QAction *paste = nullptr;
+            for (QAction *action : menu->actions()) {
+                if (action->text().startsWith(QLineEdit::tr("&Paste")))
+                    paste = action;
+            }
+            QVERIFY(paste);
+            paste->trigger();
+            menu->close();
+        }
+    }
+    QCoreApplication::processEvents();
+
+    if (taken) {
+        QCOMPARE(box->text(), after);
+        QCOMPARE(notes, QStringList());
+        QVERIFY(screen.binding.writeBack());
+        QCOMPARE(PlainConnection().field(Points1).toString(), after);
+    } else {
+        QCOMPARE(box->text(), before);
+        QCOMPARE(notes, QStringList{QStringLiteral("The text you pasted has %1 characters; with it the box "
+                                                   "would hold %2, more than the 1000000 a box takes. Nothing "
+                                                   "was pasted, and the box keeps its text.")
+                                        .arg(pastedLength)
+                                        .arg(after.size())});
+    }
 }
 
 void TestRecordBinding::unusableFileKeepsTypedTexts_data()
