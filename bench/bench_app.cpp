@@ -5,9 +5,9 @@
 // main screen's write-back of a changed box on the way out, and one round
 // trip main screen -> First Term -> main screen with both write-backs.
 
-#include "app/screennavigator.h"
-#include "app/screenwindow.h"
 #include "screens/screenfactory.h"
+#include "ui/screennavigator.h"
+#include "ui/screenwindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,7 +5,7 @@
 // committed and synced to disk as every write-back is.
 
 #include "store/graderecord.h"
-#include "store/recordbinding.h"
+#include "ui/recordbinding.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -4,11 +4,11 @@
 // figures read into the boxes. Beside the real program and the empty window
 // in bench_startup, it gives the store's share of the start on its own.
 
-#include "app/screenkit.h"
-#include "app/screennavigator.h"
-#include "app/screenstyle.h"
 #include "app/sessionbus.h"
 #include "screens/mainscreen.h"
+#include "ui/screenkit.h"
+#include "ui/screennavigator.h"
+#include "ui/screenstyle.h"
 
 #include <QApplication>
 

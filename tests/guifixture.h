@@ -5,6 +5,8 @@
 // program, and a watcher that answers modal message boxes so that none can
 // block a test, recording what each one said.
 
+#include "datahome.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -80,20 +82,13 @@ private:
     QList<QPointer<QMessageBox>> m_handled;
 };
 
-// Runs the test object with XDG_DATA_HOME in a fresh temporary folder, so
-// the program's data file lives there and nowhere else.
+// A GUI test with its own data folder (datahome.h); the program ends only
+// when a test says so, as Velmora's navigator decides.
 template <typename Test>
 int runGuiTest(int argc, char *argv[])
 {
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velmora"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    Test test;
-    return QTest::qExec(&test, argc, argv);
+    return runWithPrivateDataHome<Test, QApplication>(
+        argc, argv, [] { QApplication::setQuitOnLastWindowClosed(false); });
 }
 
 } // namespace velmora::testing

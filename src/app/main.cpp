@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/outsiderequests.h"
 #include "app/runningcopy.h"
-#include "app/screenkit.h"
-#include "app/screennavigator.h"
-#include "app/screenstyle.h"
 #include "app/sessionbus.h"
 #include "app/signalnotifier.h"
 #include "screens/screenfactory.h"
 #include "store/datafilelock.h"
 #include "store/gradestore.h"
+#include "ui/screenkit.h"
+#include "ui/screennavigator.h"
+#include "ui/screenstyle.h"
 
 #include <QApplication>
 #include <QDir>

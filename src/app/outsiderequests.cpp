@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "outsiderequests.h"
+#include "app/outsiderequests.h"
 
-#include "screennavigator.h"
-#include "signalnotifier.h"
+#include "app/signalnotifier.h"
+#include "ui/screennavigator.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runningcopy.h"
+#include "app/runningcopy.h"
 
-#include "messages.h"
-#include "signalnotifier.h"
+#include "app/signalnotifier.h"
 #include "store/datafilelock.h"
+#include "ui/messages.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "signalnotifier.h"
+#include "app/signalnotifier.h"
 
 #include <QSocketNotifier>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calcroles.h"
+#include "calc/calcroles.h"
 
-#include "numbertext.h"
+#include "calc/numbertext.h"
 
 #include <limits>
 

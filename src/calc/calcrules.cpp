@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calcrules.h"
+#include "calc/calcrules.h"
 
-#include "calcsteps.h"
+#include "calc/calcsteps.h"
 
 #include <cmath>
 

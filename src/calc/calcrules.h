@@ -8,8 +8,8 @@
 // touch no box; TermCalculator and CumulativeCalculator apply them to a
 // screen's roles.
 
-#include "calcroles.h"
-#include "numbertext.h"
+#include "calc/calcroles.h"
+#include "calc/numbertext.h"
 
 #include <QVarLengthArray>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calcsteps.h"
+#include "calc/calcsteps.h"
 
 #include <cmath>
 

@@ -10,7 +10,7 @@
 // the two totals as they stand once written. The plain functions pass the
 // texts they wrote; the calculators pass what their boxes show.
 
-#include "calcrules.h"
+#include "calc/calcrules.h"
 
 #include <span>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cumulativecalculator.h"
+#include "calc/cumulativecalculator.h"
 
-#include "calcsteps.h"
+#include "calc/calcsteps.h"
 
 namespace velmora {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "calcroles.h"
-#include "numbertext.h"
+#include "calc/calcroles.h"
+#include "calc/numbertext.h"
 
 namespace velmora {
 

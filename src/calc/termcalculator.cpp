@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "termcalculator.h"
+#include "calc/termcalculator.h"
 
-#include "calcsteps.h"
+#include "calc/calcsteps.h"
 
 namespace velmora {
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "commondialog.h"
+#include "commands/commondialog.h"
 
-#include "helpbook.h"
-#include "helpfinder.h"
-#include "printerbackend.h"
+#include "commands/helpbook.h"
+#include "commands/helpfinder.h"
+#include "commands/printerbackend.h"
 
-#include "app/messages.h"
+#include "ui/messages.h"
 
 #include <QWidget>
 

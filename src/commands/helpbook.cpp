@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "helpbook.h"
+#include "commands/helpbook.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "helpcommand.h"
+#include "commands/helpcommand.h"
 
-#include "commondialog.h"
+#include "commands/commondialog.h"
 
 namespace velmora {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "helpfinder.h"
+#include "commands/helpfinder.h"
 
-#include "helpbook.h"
-#include "helpwords.h"
+#include "commands/helpbook.h"
+#include "commands/helpwords.h"
 
 #include <QCoreApplication>
 #include <QDialog>

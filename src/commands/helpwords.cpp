@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "helpwords.h"
+#include "commands/helpwords.h"
 
 #include <QRegularExpression>
 #include <QTextDocumentFragment>

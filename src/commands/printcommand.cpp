@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "printcommand.h"
+#include "commands/printcommand.h"
 
-#include "commondialog.h"
+#include "commands/commondialog.h"
 
 namespace velmora {
 

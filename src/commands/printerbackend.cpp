@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "printerbackend.h"
+#include "commands/printerbackend.h"
 
-#include "app/messages.h"
+#include "ui/messages.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

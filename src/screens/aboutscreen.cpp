@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "aboutscreen.h"
+#include "screens/aboutscreen.h"
 
-#include "app/screenkit.h"
-#include "app/screennavigator.h"
+#include "ui/screenkit.h"
+#include "ui/screennavigator.h"
 
 #include <QPushButton>
 

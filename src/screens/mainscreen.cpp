@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "mainscreen.h"
+#include "screens/mainscreen.h"
 
-#include "app/messages.h"
-#include "app/screenkit.h"
-#include "app/screennavigator.h"
 #include "calc/cumulativecalculator.h"
 #include "commands/commondialog.h"
 #include "commands/helpcommand.h"
 #include "commands/printcommand.h"
 #include "store/graderecord.h"
-#include "store/recordbinding.h"
+#include "ui/messages.h"
+#include "ui/recordbinding.h"
+#include "ui/screenkit.h"
+#include "ui/screennavigator.h"
 
 #include <QAction>
 #include <QLineEdit>

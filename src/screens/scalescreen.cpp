@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "scalescreen.h"
+#include "screens/scalescreen.h"
 
-#include "app/screenkit.h"
-#include "app/screennavigator.h"
+#include "ui/screenkit.h"
+#include "ui/screennavigator.h"
 
 #include <QPushButton>
 

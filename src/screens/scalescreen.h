@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/screenwindow.h"
+#include "ui/screenwindow.h"
 
 namespace velmora {
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "screenfactory.h"
+#include "screens/screenfactory.h"
 
-#include "aboutscreen.h"
-#include "app/quitscreen.h"
-#include "mainscreen.h"
-#include "scalescreen.h"
-#include "termscreen.h"
+#include "screens/aboutscreen.h"
+#include "screens/mainscreen.h"
+#include "screens/quitscreen.h"
+#include "screens/scalescreen.h"
+#include "screens/termscreen.h"
 
 namespace velmora {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/screenid.h"
+#include "ui/screenid.h"
 
 namespace velmora {
 

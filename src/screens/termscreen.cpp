@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "termscreen.h"
+#include "screens/termscreen.h"
 
-#include "app/messages.h"
-#include "app/screenkit.h"
-#include "app/screennavigator.h"
 #include "calc/termcalculator.h"
 #include "store/graderecord.h"
-#include "store/recordbinding.h"
+#include "ui/messages.h"
+#include "ui/recordbinding.h"
+#include "ui/screenkit.h"
+#include "ui/screennavigator.h"
 
 #include <QLineEdit>
 #include <QPushButton>

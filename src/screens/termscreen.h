@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/screenwindow.h"
 #include "calc/calcroles.h"
+#include "ui/screenwindow.h"
 
 namespace velmora {
 

@@ -35,7 +35,7 @@ extern "C" void ownHandler(int) { s_ownHandlerCalls = s_ownHandlerCalls + 1; }
 
 } // namespace
 
-class SignalNotifierTest : public QObject
+class tst_SignalNotifier : public QObject
 {
     Q_OBJECT
 
@@ -126,5 +126,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(SignalNotifierTest)
+QTEST_GUILESS_MAIN(tst_SignalNotifier)
 #include "tst_signalnotifier.moc"

@@ -29,7 +29,7 @@ const QString typeComma = QStringLiteral("Type a number such as 3,67 (use â€œ,â€
 
 } // namespace
 
-class TestCalcRoles : public QObject
+class tst_CalcRoles : public QObject
 {
     Q_OBJECT
 
@@ -41,7 +41,7 @@ private slots:
     void title();
 };
 
-void TestCalcRoles::failureMessage_data()
+void tst_CalcRoles::failureMessage_data()
 {
     QTest::addColumn<CalcFailure>("failure");
     QTest::addColumn<QChar>("separator");
@@ -127,7 +127,7 @@ void TestCalcRoles::failureMessage_data()
         << "The cumulative G.P.A cannot be worked out because the total hours are 0.";
 }
 
-void TestCalcRoles::failureMessage()
+void tst_CalcRoles::failureMessage()
 {
     QFETCH(CalcFailure, failure);
     QFETCH(QChar, separator);
@@ -137,7 +137,7 @@ void TestCalcRoles::failureMessage()
 
 // Whatever the refused text holds, the message has exactly one line break
 // (between the two sentences) and no control or format character.
-void TestCalcRoles::messageShowsNoRawControlCharacter_data()
+void tst_CalcRoles::messageShowsNoRawControlCharacter_data()
 {
     QTest::addColumn<QString>("text");
 
@@ -151,7 +151,7 @@ void TestCalcRoles::messageShowsNoRawControlCharacter_data()
     QTest::newRow("lone surrogates") << QString(QChar(0xDC00)) + QChar(0xD800) + QLatin1Char('a');
 }
 
-void TestCalcRoles::messageShowsNoRawControlCharacter()
+void tst_CalcRoles::messageShowsNoRawControlCharacter()
 {
     QFETCH(QString, text);
     const QString message = velmora::failureMessage(notANumber(RoleKind::ClassGrade, 1, text),
@@ -168,10 +168,10 @@ void TestCalcRoles::messageShowsNoRawControlCharacter()
     }
 }
 
-void TestCalcRoles::title()
+void tst_CalcRoles::title()
 {
     QCOMPARE(velmora::failureTitle(), QStringLiteral("Velmora"));
 }
 
-QTEST_GUILESS_MAIN(TestCalcRoles)
+QTEST_GUILESS_MAIN(tst_CalcRoles)
 #include "tst_calcroles.moc"

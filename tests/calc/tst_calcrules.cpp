@@ -124,7 +124,7 @@ void compareRunWithBoxes(const CalcRun &run, const CalcResult &applied, const Fa
 
 } // namespace
 
-class TestCalcRules : public QObject
+class tst_CalcRules : public QObject
 {
     Q_OBJECT
 
@@ -136,7 +136,7 @@ private slots:
     void storedTextsGiveWhatTheScreensShow();
 };
 
-void TestCalcRules::termAgreesWithBoxes_data()
+void tst_CalcRules::termAgreesWithBoxes_data()
 {
     addColumns();
     const auto done = CalcOutcome::Done;
@@ -171,7 +171,7 @@ void TestCalcRules::termAgreesWithBoxes_data()
            1, comma);
 }
 
-void TestCalcRules::termAgreesWithBoxes()
+void tst_CalcRules::termAgreesWithBoxes()
 {
     QFETCH(QStringList, first);
     QFETCH(QStringList, second);
@@ -197,7 +197,7 @@ void TestCalcRules::termAgreesWithBoxes()
     compareRunWithBoxes(run, applied, boxes, before, termResults);
 }
 
-void TestCalcRules::cumulativeAgreesWithBoxes_data()
+void tst_CalcRules::cumulativeAgreesWithBoxes_data()
 {
     addColumns();
     const auto done = CalcOutcome::Done;
@@ -231,7 +231,7 @@ void TestCalcRules::cumulativeAgreesWithBoxes_data()
            CalcStep::Conversion, 2, comma);
 }
 
-void TestCalcRules::cumulativeAgreesWithBoxes()
+void tst_CalcRules::cumulativeAgreesWithBoxes()
 {
     QFETCH(QStringList, first);
     QFETCH(QStringList, second);
@@ -260,7 +260,7 @@ void TestCalcRules::cumulativeAgreesWithBoxes()
 // A caller with the stored texts only (class rows of each term, no screen)
 // works out each term and then the totals, and gets the texts that the term
 // screens and the main screen write, to the character.
-void TestCalcRules::storedTextsGiveWhatTheScreensShow()
+void tst_CalcRules::storedTextsGiveWhatTheScreensShow()
 {
     const QList<QStringList> grades = {{"4", "3"}, {"3.67", "3.33", "2.67"}, {"3.3"}};
     const QList<QStringList> hours = {{"3", "4"}, {"3", "4", "3"}, {"3"}};
@@ -301,5 +301,5 @@ void TestCalcRules::storedTextsGiveWhatTheScreensShow()
              QStringLiteral("TotalPoints 0 = 66.24; TotalHours 0 = 20; CumulativeGpa 0 = 3.312"));
 }
 
-QTEST_GUILESS_MAIN(TestCalcRules)
+QTEST_GUILESS_MAIN(tst_CalcRules)
 #include "tst_calcrules.moc"

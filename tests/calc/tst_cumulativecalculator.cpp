@@ -33,7 +33,7 @@ QStringList repeated(const QString &text, int count)
 
 } // namespace
 
-class TestCumulativeCalculator : public QObject
+class tst_CumulativeCalculator : public QObject
 {
     Q_OBJECT
 
@@ -48,7 +48,7 @@ private:
                        QChar separator = QLatin1Char('.'));
 };
 
-void TestCumulativeCalculator::addRow(const char *name, const QStringList &points,
+void tst_CumulativeCalculator::addRow(const char *name, const QStringList &points,
                                       const QStringList &hours, CalcOutcome outcome,
                                       int counted, const QStringList &results, int writes,
                                       const ExpectedFailure &failure, QChar separator)
@@ -57,7 +57,7 @@ void TestCumulativeCalculator::addRow(const char *name, const QStringList &point
                         << writes << failure;
 }
 
-void TestCumulativeCalculator::updateCumulative_data()
+void tst_CumulativeCalculator::updateCumulative_data()
 {
     QTest::addColumn<QStringList>("points");
     QTest::addColumn<QStringList>("hours");
@@ -142,7 +142,7 @@ void TestCumulativeCalculator::updateCumulative_data()
            QLatin1Char(','));
 }
 
-void TestCumulativeCalculator::updateCumulative()
+void tst_CumulativeCalculator::updateCumulative()
 {
     QFETCH(QStringList, points);
     QFETCH(QStringList, hours);
@@ -179,5 +179,5 @@ void TestCumulativeCalculator::updateCumulative()
     QCOMPARE(screen.highestRowRead(RoleKind::TermHours), lastTermRead);
 }
 
-QTEST_GUILESS_MAIN(TestCumulativeCalculator)
+QTEST_GUILESS_MAIN(tst_CumulativeCalculator)
 #include "tst_cumulativecalculator.moc"

@@ -51,7 +51,7 @@ const QString justBelowHalfwayPastLargestSingle =
 
 } // namespace
 
-class TestNumberText : public QObject
+class tst_NumberText : public QObject
 {
     Q_OBJECT
 
@@ -82,17 +82,17 @@ private:
     QLocale m_defaultLocale;
 };
 
-void TestNumberText::init()
+void tst_NumberText::init()
 {
     m_defaultLocale = QLocale();
 }
 
-void TestNumberText::cleanup()
+void tst_NumberText::cleanup()
 {
     QLocale::setDefault(m_defaultLocale);
 }
 
-void TestNumberText::isEmptyText_data()
+void tst_NumberText::isEmptyText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("empty");
@@ -106,14 +106,14 @@ void TestNumberText::isEmptyText_data()
     QTest::newRow("lone minus") << QStringLiteral("-") << false;
 }
 
-void TestNumberText::isEmptyText()
+void tst_NumberText::isEmptyText()
 {
     QFETCH(QString, text);
     QFETCH(bool, empty);
     QCOMPARE(NumberText::IsEmptyText(text), empty);
 }
 
-void TestNumberText::textToSingle_data()
+void tst_NumberText::textToSingle_data()
 {
     QTest::addColumn<QChar>("separator");
     QTest::addColumn<QString>("text");
@@ -163,7 +163,7 @@ void TestNumberText::textToSingle_data()
     QTest::newRow("comma: no digit after") << comma << "5," << 5.0f;
 }
 
-void TestNumberText::textToSingle()
+void tst_NumberText::textToSingle()
 {
     QFETCH(QChar, separator);
     QFETCH(QString, text);
@@ -174,7 +174,7 @@ void TestNumberText::textToSingle()
     QCOMPARE(bits(*value), bits(expected));
 }
 
-void TestNumberText::textToSingleRefuses_data()
+void tst_NumberText::textToSingleRefuses_data()
 {
     QTest::addColumn<QChar>("separator");
     QTest::addColumn<QString>("text");
@@ -230,7 +230,7 @@ void TestNumberText::textToSingleRefuses_data()
     QTest::newRow("huge exponent") << point << "1E99999999999999999999";
 }
 
-void TestNumberText::textToSingleRefuses()
+void tst_NumberText::textToSingleRefuses()
 {
     QFETCH(QChar, separator);
     QFETCH(QString, text);
@@ -241,7 +241,7 @@ void TestNumberText::textToSingleRefuses()
 
 // The case above where reading through a double gives a different single:
 // check that the test data really tells the two ways apart.
-void TestNumberText::readingRoundsOnceToSingle()
+void tst_NumberText::readingRoundsOnceToSingle()
 {
     const QByteArray ascii = justAboveHalfwayAboveOne.toLatin1();
     double viaDouble = 0;
@@ -253,7 +253,7 @@ void TestNumberText::readingRoundsOnceToSingle()
     QCOMPARE(bits(*direct), bits(std::nextafter(1.0f, 2.0f)));
 }
 
-void TestNumberText::textToDouble_data()
+void tst_NumberText::textToDouble_data()
 {
     QTest::addColumn<QChar>("separator");
     QTest::addColumn<QString>("text");
@@ -290,7 +290,7 @@ void TestNumberText::textToDouble_data()
     QTest::newRow("comma under the point separator") << point << "3,5" << false << 0.0;
 }
 
-void TestNumberText::textToDouble()
+void tst_NumberText::textToDouble()
 {
     QFETCH(QChar, separator);
     QFETCH(QString, text);
@@ -303,7 +303,7 @@ void TestNumberText::textToDouble()
         QCOMPARE(bits(*value), bits(expected));
 }
 
-void TestNumberText::singleToText_data()
+void tst_NumberText::singleToText_data()
 {
     QTest::addColumn<QChar>("separator");
     QTest::addColumn<float>("value");
@@ -337,7 +337,7 @@ void TestNumberText::singleToText_data()
     QTest::newRow("comma: integer") << comma << 45.0f << "45";
 }
 
-void TestNumberText::singleToText()
+void tst_NumberText::singleToText()
 {
     QFETCH(QChar, separator);
     QFETCH(float, value);
@@ -345,7 +345,7 @@ void TestNumberText::singleToText()
     QCOMPARE(NumberText(separator).SingleToText(value), text);
 }
 
-void TestNumberText::doubleToText_data()
+void tst_NumberText::doubleToText_data()
 {
     QTest::addColumn<QChar>("separator");
     QTest::addColumn<double>("value");
@@ -375,7 +375,7 @@ void TestNumberText::doubleToText_data()
     QTest::newRow("just below the band") << point << 1.79769313486231e308 << "1.79769313486231E+308";
 }
 
-void TestNumberText::doubleToText()
+void tst_NumberText::doubleToText()
 {
     QFETCH(QChar, separator);
     QFETCH(double, value);
@@ -387,7 +387,7 @@ void TestNumberText::doubleToText()
 
 // Whatever SingleToText writes, exponent form included, reads back and is
 // written again the same way, under either separator.
-void TestNumberText::writtenSinglesReadBack_data()
+void tst_NumberText::writtenSinglesReadBack_data()
 {
     QTest::addColumn<QChar>("separator");
     QTest::addColumn<float>("value");
@@ -414,7 +414,7 @@ void TestNumberText::writtenSinglesReadBack_data()
     }
 }
 
-void TestNumberText::writtenSinglesReadBack()
+void tst_NumberText::writtenSinglesReadBack()
 {
     QFETCH(QChar, separator);
     QFETCH(float, value);
@@ -429,7 +429,7 @@ void TestNumberText::writtenSinglesReadBack()
     QCOMPARE(numbers.SingleToText(static_cast<float>(*asDouble)), text);
 }
 
-void TestNumberText::separatorFromLocale_data()
+void tst_NumberText::separatorFromLocale_data()
 {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QChar>("separator");
@@ -441,7 +441,7 @@ void TestNumberText::separatorFromLocale_data()
     QTest::newRow("French, France") << QLocale(QLocale::French, QLocale::France) << comma;
 }
 
-void TestNumberText::separatorFromLocale()
+void tst_NumberText::separatorFromLocale()
 {
     QFETCH(QLocale, locale);
     QFETCH(QChar, separator);
@@ -452,7 +452,7 @@ void TestNumberText::separatorFromLocale()
     QCOMPARE(numbers.SingleToText(1234567.0f), QStringLiteral("1234567"));
 }
 
-void TestNumberText::systemLocaleFollowsTheDefaultLocale()
+void tst_NumberText::systemLocaleFollowsTheDefaultLocale()
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const NumberText german = NumberText::forSystemLocale();
@@ -463,5 +463,5 @@ void TestNumberText::systemLocaleFollowsTheDefaultLocale()
     QCOMPARE(NumberText::forSystemLocale().decimalSeparator(), point);
 }
 
-QTEST_GUILESS_MAIN(TestNumberText)
+QTEST_GUILESS_MAIN(tst_NumberText)
 #include "tst_numbertext.moc"

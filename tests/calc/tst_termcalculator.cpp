@@ -21,7 +21,7 @@ const QStringList fiveCompleteRows = {"4", "4", "4", "4", "4"};
 
 } // namespace
 
-class TestTermCalculator : public QObject
+class tst_TermCalculator : public QObject
 {
     Q_OBJECT
 
@@ -37,7 +37,7 @@ private:
                        QChar separator = QLatin1Char('.'));
 };
 
-void TestTermCalculator::addRow(const char *name, const QStringList &grades,
+void tst_TermCalculator::addRow(const char *name, const QStringList &grades,
                                 const QStringList &hours, CalcOutcome outcome, int counted,
                                 const QStringList &results, int writes,
                                 const ExpectedFailure &failure, QChar separator)
@@ -46,7 +46,7 @@ void TestTermCalculator::addRow(const char *name, const QStringList &grades,
                         << writes << failure;
 }
 
-void TestTermCalculator::updateTerm_data()
+void tst_TermCalculator::updateTerm_data()
 {
     QTest::addColumn<QStringList>("grades");
     QTest::addColumn<QStringList>("hours");
@@ -130,7 +130,7 @@ void TestTermCalculator::updateTerm_data()
            {"24,33", "7", "3,47571428571429"}, 3, std::nullopt, QLatin1Char(','));
 }
 
-void TestTermCalculator::updateTerm()
+void tst_TermCalculator::updateTerm()
 {
     QFETCH(QStringList, grades);
     QFETCH(QStringList, hours);
@@ -168,7 +168,7 @@ void TestTermCalculator::updateTerm()
 // divide the shown 9.9, not the product, which would give 3.29999987284342.
 // A screen whose boxes hold something else than what was written proves
 // that the ratio reads the boxes back rather than reusing the sums.
-void TestTermCalculator::quotientIsTakenFromTheShownTexts()
+void tst_TermCalculator::quotientIsTakenFromTheShownTexts()
 {
     struct RewritingBoxes : FakeBoxes
     {
@@ -191,5 +191,5 @@ void TestTermCalculator::quotientIsTakenFromTheShownTexts()
     QCOMPARE(plain.texts.value(termGpa), QStringLiteral("3.3"));
 }
 
-QTEST_GUILESS_MAIN(TestTermCalculator)
+QTEST_GUILESS_MAIN(tst_TermCalculator)
 #include "tst_termcalculator.moc"

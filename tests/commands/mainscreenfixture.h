@@ -5,11 +5,11 @@
 // commands: its menu entries are triggered as the user would choose them,
 // and what the screen showed before is compared with what it shows after.
 
-#include "app/screennavigator.h"
-#include "app/screenwindow.h"
 #include "commands/commondialog.h"
 #include "screens/mainscreen.h"
 #include "screens/screenfactory.h"
+#include "ui/screennavigator.h"
+#include "ui/screenwindow.h"
 
 #include <QAction>
 #include <QCoreApplication>

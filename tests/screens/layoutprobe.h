@@ -4,7 +4,7 @@
 // What a layout test reads off a built control: its rectangle in twips and
 // its caption.
 
-#include "app/screenkit.h"
+#include "ui/screenkit.h"
 
 #include <QLabel>
 #include <QPushButton>

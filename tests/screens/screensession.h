@@ -4,10 +4,10 @@
 // A running program for the screen tests: the navigator with the real
 // screens, started on the main screen, and the small steps every flow uses.
 
-#include "app/screennavigator.h"
-#include "app/screenwindow.h"
 #include "recordfile.h"
 #include "screens/screenfactory.h"
+#include "ui/screennavigator.h"
+#include "ui/screenwindow.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -57,7 +57,7 @@ enum class Holder { Gone, NumberReused, BeforeRestart, NoNumber, ThisCopy };
 Q_DECLARE_METATYPE(Holder)
 Q_DECLARE_METATYPE(DataFileLock::Outcome)
 
-class DataFileLockTest : public QObject
+class tst_DataFileLock : public QObject
 {
     Q_OBJECT
 
@@ -208,5 +208,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(DataFileLockTest)
+QTEST_GUILESS_MAIN(tst_DataFileLock)
 #include "tst_datafilelock.moc"

@@ -7,7 +7,7 @@
 
 using namespace velmora;
 
-class TestGradeRecord : public QObject
+class tst_GradeRecord : public QObject
 {
     Q_OBJECT
 
@@ -29,7 +29,7 @@ private slots:
     void everyFieldHasWordsOfItsOwn();
 };
 
-void TestGradeRecord::hasOneHundredFortyTwoDistinctFields()
+void tst_GradeRecord::hasOneHundredFortyTwoDistinctFields()
 {
     const QStringList &names = GradeRecord::fieldNames();
     QCOMPARE(names.size(), 142);
@@ -42,7 +42,7 @@ void TestGradeRecord::hasOneHundredFortyTwoDistinctFields()
 
 // Main fields: quartergpaN / quarterhoursN for N = 1..11. Class fields: the
 // ordinal word of the term, the stem and the class 1..6. Nothing else.
-void TestGradeRecord::everyNameFollowsTheRule()
+void tst_GradeRecord::everyNameFollowsTheRule()
 {
     static const QRegularExpression mainField(QStringLiteral("^quarter(gpa|hours)([1-9]|1[01])$"));
     static const QRegularExpression classField(QStringLiteral(
@@ -61,7 +61,7 @@ void TestGradeRecord::everyNameFollowsTheRule()
     QCOMPARE(classCount, 120);
 }
 
-void TestGradeRecord::namedFields_data()
+void tst_GradeRecord::namedFields_data()
 {
     QTest::addColumn<QString>("made");
     QTest::addColumn<QString>("expected");
@@ -77,7 +77,7 @@ void TestGradeRecord::namedFields_data()
     QTest::newRow("tenth term, class 6 hours") << GradeRecord::classHoursField(10, 6) << "tenthquarterhours6";
 }
 
-void TestGradeRecord::namedFields()
+void tst_GradeRecord::namedFields()
 {
     QFETCH(QString, made);
     QFETCH(QString, expected);
@@ -85,7 +85,7 @@ void TestGradeRecord::namedFields()
     QVERIFY(GradeRecord::isField(made));
 }
 
-void TestGradeRecord::tableOrder_data()
+void tst_GradeRecord::tableOrder_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("name");
@@ -100,14 +100,14 @@ void TestGradeRecord::tableOrder_data()
     QTest::newRow("last column") << 141 << "tenthquarterhours6";
 }
 
-void TestGradeRecord::tableOrder()
+void tst_GradeRecord::tableOrder()
 {
     QFETCH(int, column);
     QFETCH(QString, name);
     QCOMPARE(GradeRecord::fieldNames().at(column), name);
 }
 
-void TestGradeRecord::ordinals_data()
+void tst_GradeRecord::ordinals_data()
 {
     QTest::addColumn<int>("term");
     QTest::addColumn<QString>("word");
@@ -118,14 +118,14 @@ void TestGradeRecord::ordinals_data()
         QTest::addRow("term %d", term) << term << QString::fromLatin1(words[term - 1]);
 }
 
-void TestGradeRecord::ordinals()
+void tst_GradeRecord::ordinals()
 {
     QFETCH(int, term);
     QFETCH(QString, word);
     QCOMPARE(GradeRecord::ordinal(term), word);
 }
 
-void TestGradeRecord::outOfRangeGivesNoName_data()
+void tst_GradeRecord::outOfRangeGivesNoName_data()
 {
     QTest::addColumn<QString>("made");
 
@@ -139,13 +139,13 @@ void TestGradeRecord::outOfRangeGivesNoName_data()
     QTest::newRow("ordinal 11") << GradeRecord::ordinal(11);
 }
 
-void TestGradeRecord::outOfRangeGivesNoName()
+void tst_GradeRecord::outOfRangeGivesNoName()
 {
     QFETCH(QString, made);
     QVERIFY2(made.isEmpty(), qPrintable(made));
 }
 
-void TestGradeRecord::notFields_data()
+void tst_GradeRecord::notFields_data()
 {
     QTest::addColumn<QString>("name");
 
@@ -160,13 +160,13 @@ void TestGradeRecord::notFields_data()
     QTest::newRow("trailing blank") << "quartergpa1 ";
 }
 
-void TestGradeRecord::notFields()
+void tst_GradeRecord::notFields()
 {
     QFETCH(QString, name);
     QVERIFY(!GradeRecord::isField(name));
 }
 
-void TestGradeRecord::fieldsInTheUsersWords_data()
+void tst_GradeRecord::fieldsInTheUsersWords_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("words");
@@ -180,14 +180,14 @@ void TestGradeRecord::fieldsInTheUsersWords_data()
     QTest::newRow("not a field") << "quartergpa12" << "\"quartergpa12\"";
 }
 
-void TestGradeRecord::fieldsInTheUsersWords()
+void tst_GradeRecord::fieldsInTheUsersWords()
 {
     QFETCH(QString, field);
     QFETCH(QString, words);
     QCOMPARE(GradeRecord::describe(field), words);
 }
 
-void TestGradeRecord::everyFieldHasWordsOfItsOwn()
+void tst_GradeRecord::everyFieldHasWordsOfItsOwn()
 {
     QSet<QString> seen;
     for (const QString &field : GradeRecord::fieldNames()) {
@@ -198,5 +198,5 @@ void TestGradeRecord::everyFieldHasWordsOfItsOwn()
     QCOMPARE(seen.size(), GradeRecord::FieldCount);
 }
 
-QTEST_APPLESS_MAIN(TestGradeRecord)
+QTEST_APPLESS_MAIN(tst_GradeRecord)
 #include "tst_graderecord.moc"

@@ -2,7 +2,7 @@
 #include "store/graderecord.h"
 #include "store/gradestore.h"
 
-#include "guifixture.h"
+#include "datahome.h"
 #include "storefixture.h"
 
 #include <QRegularExpression>
@@ -12,7 +12,7 @@
 using namespace velmora;
 using namespace velmora::testing;
 
-class TestGradeStore : public QObject
+class tst_GradeStore : public QObject
 {
     Q_OBJECT
 
@@ -57,20 +57,20 @@ private slots:
     void closeRemovesTheConnection();
 };
 
-void TestGradeStore::init()
+void tst_GradeStore::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral("QSqlDatabase")));
     GradeStore::setBusyTimeout(200);
 }
 
-void TestGradeStore::cleanup()
+void tst_GradeStore::cleanup()
 {
     GradeStore::setBusyTimeout(3000);
     GradeStore::setStatementTimeLimit(5000);
     QVERIFY(storeConnections().isEmpty());
 }
 
-void TestGradeStore::firstStartCreatesFileWithOneEmptyRecord()
+void tst_GradeStore::firstStartCreatesFileWithOneEmptyRecord()
 {
     DataHome home;
     QVERIFY(!QFileInfo::exists(DataHome::folder()));
@@ -100,7 +100,7 @@ void TestGradeStore::firstStartCreatesFileWithOneEmptyRecord()
     }
 }
 
-void TestGradeStore::threeNamesReachOneFile_data()
+void tst_GradeStore::threeNamesReachOneFile_data()
 {
     QTest::addColumn<QString>("writer");
     QTest::addColumn<QString>("reader");
@@ -110,7 +110,7 @@ void TestGradeStore::threeNamesReachOneFile_data()
     QTest::newRow("other terms to main screen") << OtherTermsName << MainScreenName;
 }
 
-void TestGradeStore::threeNamesReachOneFile()
+void tst_GradeStore::threeNamesReachOneFile()
 {
     QFETCH(QString, writer);
     QFETCH(QString, reader);
@@ -135,7 +135,7 @@ void TestGradeStore::threeNamesReachOneFile()
     QCOMPARE(DataHome::folderEntries(), QStringList{QStringLiteral("Gpa.sqlite")});
 }
 
-void TestGradeStore::otherNamesAreRefused_data()
+void tst_GradeStore::otherNamesAreRefused_data()
 {
     QTest::addColumn<QString>("name");
 
@@ -148,7 +148,7 @@ void TestGradeStore::otherNamesAreRefused_data()
     QTest::newRow("a local path") << "/tmp/Gpa.mdb";
 }
 
-void TestGradeStore::otherNamesAreRefused()
+void tst_GradeStore::otherNamesAreRefused()
 {
     QFETCH(QString, name);
     DataHome home;
@@ -163,7 +163,7 @@ void TestGradeStore::otherNamesAreRefused()
     QVERIFY(!QFileInfo::exists(DataHome::folder()));
 }
 
-void TestGradeStore::tableWithoutRecordGetsOne()
+void tst_GradeStore::tableWithoutRecordGetsOne()
 {
     DataHome home;
     makeStoreFile();
@@ -188,7 +188,7 @@ void TestGradeStore::tableWithoutRecordGetsOne()
 
 // A file of no bytes holds nothing that could be lost: it is set up as on
 // first start.
-void TestGradeStore::emptyFileIsSetUp()
+void tst_GradeStore::emptyFileIsSetUp()
 {
     DataHome home;
     DataHome::writeFile({});
@@ -200,7 +200,7 @@ void TestGradeStore::emptyFileIsSetUp()
     QCOMPARE(plain.recordCount(), 1);
 }
 
-void TestGradeStore::reopeningChangesNothing()
+void tst_GradeStore::reopeningChangesNothing()
 {
     DataHome home;
     makeStoreFile();
@@ -216,7 +216,7 @@ void TestGradeStore::reopeningChangesNothing()
     QCOMPARE(DataHome::fileBytes(), before);
 }
 
-void TestGradeStore::notADatabaseIsLeftUntouched_data()
+void tst_GradeStore::notADatabaseIsLeftUntouched_data()
 {
     QTest::addColumn<QByteArray>("bytes");
 
@@ -233,7 +233,7 @@ void TestGradeStore::notADatabaseIsLeftUntouched_data()
     QTest::newRow("damaged database") << damaged;
 }
 
-void TestGradeStore::notADatabaseIsLeftUntouched()
+void tst_GradeStore::notADatabaseIsLeftUntouched()
 {
     QFETCH(QByteArray, bytes);
     DataHome home;
@@ -252,7 +252,7 @@ void TestGradeStore::notADatabaseIsLeftUntouched()
     QCOMPARE(DataHome::folderEntries(), QStringList{QStringLiteral("Gpa.sqlite")});
 }
 
-void TestGradeStore::missingTableIsReported_data()
+void tst_GradeStore::missingTableIsReported_data()
 {
     QTest::addColumn<QStringList>("statements");
 
@@ -264,7 +264,7 @@ void TestGradeStore::missingTableIsReported_data()
         << QStringList{QStringLiteral("CREATE TABLE gone (a TEXT)"), QStringLiteral("DROP TABLE gone")};
 }
 
-void TestGradeStore::missingTableIsReported()
+void tst_GradeStore::missingTableIsReported()
 {
     QFETCH(QStringList, statements);
     DataHome home;
@@ -281,7 +281,7 @@ void TestGradeStore::missingTableIsReported()
     QCOMPARE(DataHome::fileBytes(), before);
 }
 
-void TestGradeStore::missingFieldsAreNamed_data()
+void tst_GradeStore::missingFieldsAreNamed_data()
 {
     QTest::addColumn<QStringList>("missing");
     QTest::addColumn<QString>("reason");
@@ -303,7 +303,7 @@ void TestGradeStore::missingFieldsAreNamed_data()
            "\"firstquartergpa3\", \"firstquartergpa4\", \"firstquartergpa5\" and 2 more.";
 }
 
-void TestGradeStore::missingFieldsAreNamed()
+void tst_GradeStore::missingFieldsAreNamed()
 {
     QFETCH(QStringList, missing);
     QFETCH(QString, reason);
@@ -320,7 +320,7 @@ void TestGradeStore::missingFieldsAreNamed()
     QCOMPARE(DataHome::fileBytes(), before);
 }
 
-void TestGradeStore::folderThatCannotBeCreated()
+void tst_GradeStore::folderThatCannotBeCreated()
 {
     DataHome home;
     // XDG_DATA_HOME lies below a plain file, which no one can make a folder in.
@@ -341,7 +341,7 @@ void TestGradeStore::folderThatCannotBeCreated()
     QVERIFY2(store.lastError().contains(QStringLiteral("Not a directory")), qPrintable(store.lastError()));
 }
 
-void TestGradeStore::fileThatCannotBeCreated()
+void tst_GradeStore::fileThatCannotBeCreated()
 {
     DataHome home;
     QVERIFY(QDir().mkpath(DataHome::folder()));
@@ -364,7 +364,7 @@ void TestGradeStore::fileThatCannotBeCreated()
     QFile::setPermissions(DataHome::folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-void TestGradeStore::lockedPastTheTimeout()
+void tst_GradeStore::lockedPastTheTimeout()
 {
     DataHome home;
     makeStoreFile();
@@ -384,7 +384,7 @@ void TestGradeStore::lockedPastTheTimeout()
 
 // A fault that has no words of the program's own is named in the engine's:
 // here another program's rule on the table, which refuses a 4.
-void TestGradeStore::engineRefusalGivesItsOwnWords()
+void tst_GradeStore::engineRefusalGivesItsOwnWords()
 {
     DataHome home;
     QString table = createTableWithout({});
@@ -409,7 +409,7 @@ void TestGradeStore::engineRefusalGivesItsOwnWords()
 
 // What differs from the table Velmora makes but keeps every text as typed:
 // the table's name in other letters, other text types, extra fields.
-void TestGradeStore::otherShapesThatKeepTextAreUsed_data()
+void tst_GradeStore::otherShapesThatKeepTextAreUsed_data()
 {
     QTest::addColumn<QString>("table");
 
@@ -429,7 +429,7 @@ void TestGradeStore::otherShapesThatKeepTextAreUsed_data()
     QTest::newRow("a strict table") << QStringLiteral("CREATE TABLE \"GPA\" (%1) STRICT").arg(allText);
 }
 
-void TestGradeStore::otherShapesThatKeepTextAreUsed()
+void tst_GradeStore::otherShapesThatKeepTextAreUsed()
 {
     QFETCH(QString, table);
     DataHome home;
@@ -453,7 +453,7 @@ void TestGradeStore::otherShapesThatKeepTextAreUsed()
 // A trigger added while the file is open (past the check at open) that
 // never ends: the write is stopped at the limit and reported, the file keeps
 // what it held, and the same connection works again once the trigger is gone.
-void TestGradeStore::statementPastTheTimeLimitIsStopped()
+void tst_GradeStore::statementPastTheTimeLimitIsStopped()
 {
     DataHome home;
     makeStoreFile();
@@ -488,7 +488,7 @@ void TestGradeStore::statementPastTheTimeLimitIsStopped()
 // The XDG rules: a relative XDG_DATA_HOME is invalid and ignored, so the
 // file goes below the home folder, not below the folder the program was
 // started from.
-void TestGradeStore::fieldsPastTheBoxBoundAreNotFetched_data()
+void tst_GradeStore::fieldsPastTheBoxBoundAreNotFetched_data()
 {
     QTest::addColumn<QString>("sqlValue");   // an SQL expression stored in quartergpa2
     QTest::addColumn<qint64>("reported");    // its length as reported; -1: read as it is
@@ -511,7 +511,7 @@ void TestGradeStore::fieldsPastTheBoxBoundAreNotFetched_data()
 
 // Past GradeStore::MaxBoxText a field reads as the empty text and is named
 // with its length; the other fields of the record read as usual.
-void TestGradeStore::fieldsPastTheBoxBoundAreNotFetched()
+void tst_GradeStore::fieldsPastTheBoxBoundAreNotFetched()
 {
     QFETCH(QString, sqlValue);
     QFETCH(qint64, reported);
@@ -542,7 +542,7 @@ void TestGradeStore::fieldsPastTheBoxBoundAreNotFetched()
         QCOMPARE(tooLong, (QHash<QString, qint64>{{QStringLiteral("quartergpa2"), reported}}));
 }
 
-void TestGradeStore::relativeDataHomeIsIgnored()
+void tst_GradeStore::relativeDataHomeIsIgnored()
 {
     QTemporaryDir home;
     QTemporaryDir startedFrom;
@@ -566,7 +566,7 @@ void TestGradeStore::relativeDataHomeIsIgnored()
     QVERIFY(QDir(startedFrom.path()).isEmpty());
 }
 
-void TestGradeStore::foldersArePrivateWhateverTheUmask_data()
+void tst_GradeStore::foldersArePrivateWhateverTheUmask_data()
 {
     QTest::addColumn<int>("mask");
 
@@ -577,7 +577,7 @@ void TestGradeStore::foldersArePrivateWhateverTheUmask_data()
 
 // Every folder made on the way to the file, and the file, are the user's
 // alone.
-void TestGradeStore::foldersArePrivateWhateverTheUmask()
+void tst_GradeStore::foldersArePrivateWhateverTheUmask()
 {
     QFETCH(int, mask);
     DataHome home;
@@ -599,7 +599,7 @@ void TestGradeStore::foldersArePrivateWhateverTheUmask()
     QCOMPARE(fileMode(DataHome::file()), mode_t(0600));
 }
 
-void TestGradeStore::openFolderAndFileAreNarrowed()
+void tst_GradeStore::openFolderAndFileAreNarrowed()
 {
     DataHome home;
     makeStoreFile();
@@ -615,7 +615,7 @@ void TestGradeStore::openFolderAndFileAreNarrowed()
     QCOMPARE(DataHome::fileBytes(), before);
 }
 
-void TestGradeStore::onlyARegularFileIsUsed_data()
+void tst_GradeStore::onlyARegularFileIsUsed_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
@@ -629,7 +629,7 @@ void TestGradeStore::onlyARegularFileIsUsed_data()
 // Whatever else stands at the file's path is refused before SQLite opens
 // it: it is left as it is, nothing is made beside it, and a named pipe,
 // which a read would wait on for ever, is not read.
-void TestGradeStore::onlyARegularFileIsUsed()
+void tst_GradeStore::onlyARegularFileIsUsed()
 {
     QFETCH(QString, kind);
     QFETCH(QString, reason);
@@ -659,7 +659,7 @@ void TestGradeStore::onlyARegularFileIsUsed()
     QVERIFY(!QFileInfo::exists(home.path() + QStringLiteral("/gone")));
 }
 
-void TestGradeStore::linkToARegularFileIsUsed()
+void tst_GradeStore::linkToARegularFileIsUsed()
 {
     DataHome home;
     makeStoreFile();
@@ -679,7 +679,7 @@ void TestGradeStore::linkToARegularFileIsUsed()
     QVERIFY(QFileInfo(DataHome::file()).isSymLink());
 }
 
-void TestGradeStore::closeRemovesTheConnection()
+void tst_GradeStore::closeRemovesTheConnection()
 {
     DataHome home;
     GradeStore first;
@@ -698,5 +698,5 @@ void TestGradeStore::closeRemovesTheConnection()
     QVERIFY(storeConnections().isEmpty());
 }
 
-VELMORA_GUI_TEST_MAIN(TestGradeStore)
+VELMORA_CORE_TEST_MAIN(tst_GradeStore)
 #include "tst_gradestore.moc"
