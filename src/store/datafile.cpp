@@ -132,40 +132,32 @@ DataFile::Outcome DataFile::checkFolder(const QString &folderPath, QString *deta
         *detail = systemReason(errno);
         return Outcome::CannotCreateFolder;
     }
-    if (S_ISLNK(info.st_mode)) {
-        // A data folder kept elsewhere through a link is used, and its mode
-        // is left to the user.
-        if (::stat(name.constData(), &info) != 0) {
-            *detail = systemReason(errno);
-            return Outcome::CannotCreateFolder;
-        }
-        if (!S_ISDIR(info.st_mode)) {
-            *detail = systemReason(ENOTDIR);
-            return Outcome::CannotCreateFolder;
-        }
-        if (!isTrustedOwner(info.st_uid)) {
-            *detail = ownerName(info.st_uid);
-            return Outcome::FolderOfAnotherUser;
-        }
-        return Outcome::Ready;
-    }
-    const int fd = openForMode(name, O_RDONLY | O_DIRECTORY);
-    if (fd < 0) {
+    // A data folder kept elsewhere through a link is used, and its mode is
+    // left to the user.
+    const bool throughLink = S_ISLNK(info.st_mode);
+    if (throughLink && ::stat(name.constData(), &info) != 0) {
         *detail = systemReason(errno);
         return Outcome::CannotCreateFolder;
     }
-    Outcome outcome = Outcome::Ready;
-    if (::fstat(fd, &info) != 0) {
-        *detail = systemReason(errno);
-        outcome = Outcome::CannotCreateFolder;
-    } else if (!isTrustedOwner(info.st_uid)) {
-        *detail = ownerName(info.st_uid);
-        outcome = Outcome::FolderOfAnotherUser;
-    } else {
-        narrow(fd, info, FolderMode);
+    if (!S_ISDIR(info.st_mode)) {
+        *detail = systemReason(ENOTDIR);
+        return Outcome::CannotCreateFolder;
     }
+    if (!isTrustedOwner(info.st_uid)) {
+        *detail = ownerName(info.st_uid);
+        return Outcome::FolderOfAnotherUser;
+    }
+    if (throughLink || info.st_uid != ::geteuid() || !(info.st_mode & GroupAndOthers))
+        return Outcome::Ready;
+    // Narrowed through the folder opened, if it is still the one looked at.
+    const int fd = openForMode(name, O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return Outcome::Ready;
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && opened.st_dev == info.st_dev && opened.st_ino == info.st_ino)
+        narrow(fd, opened, FolderMode);
     ::close(fd);
-    return outcome;
+    return Outcome::Ready;
 }
 
 DataFile::Outcome DataFile::prepare(QString *detail)
