@@ -11,9 +11,9 @@ namespace velmora {
 //
 // SIGTERM, SIGINT and SIGHUP (logout, `kill`, Ctrl+C or a closed terminal)
 // ask the program to end; no other signal is caught (a second start reaches
-// the running copy through RunningCopyChannel). The handler itself only writes the
-// signal's number into a socket pair; a QSocketNotifier reads it in the event
-// loop, where the work is done. A signal that was ignored when Velmora
+// the running copy through RunningCopyChannel). The handler itself only
+// writes the signal's number into a socket pair; a QSocketNotifier reads it
+// in the event loop, where the work is done. A signal that was ignored when Velmora
 // started (as `nohup` does with SIGHUP) stays ignored.
 //
 // While the event loop does not take the signals (it is stuck), the third

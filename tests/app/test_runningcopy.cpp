@@ -103,7 +103,8 @@ private slots:
     }
     void cleanup()
     {
-        for (const QString &entry : QDir(m_runtime.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        const QDir runtime(m_runtime.path());
+        for (const QString &entry : runtime.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
             QFile::remove(m_runtime.filePath(entry));
     }
     void cleanupTestCase() { qputenv("XDG_RUNTIME_DIR", m_previous); }

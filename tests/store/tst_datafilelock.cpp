@@ -262,7 +262,7 @@ private slots:
             QCOMPARE(::mkdir(lock.constData(), 0755), 0);
             break;
         case Standing::LinkToNothing:
-            QCOMPARE(::symlink(QFile::encodeName(m_dir.filePath(QStringLiteral("gone"))).constData(), lock.constData()), 0);
+            QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("gone")), lockFile()));
             break;
         case Standing::LinkToUsersFile: {
             QFile file(notes);
@@ -294,7 +294,8 @@ private slots:
         QCOMPARE(snapshot(lockFile()), lockBefore);
         QCOMPARE(snapshot(notes), notesBefore);
         QCOMPARE(snapshot(m_dir.filePath(QStringLiteral("Velmora"))), folderBefore);
-        QCOMPARE(QDir(m_dir.filePath(QStringLiteral("Velmora"))).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+        const QDir velmora(m_dir.filePath(QStringLiteral("Velmora")));
+        QCOMPARE(velmora.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
                  standing == Standing::OtherUsersFolder ? QStringList() : QStringList{DataFileLock::FileName});
 
         // Once it is gone, the lock is taken as usual.
