@@ -35,13 +35,15 @@ int run(int argc, char *argv[], int *endingSignal)
     ScreenNavigator navigator(createScreen);
     QObject::connect(&navigator, &ScreenNavigator::ended, &app, [] { QCoreApplication::exit(0); },
                      Qt::QueuedConnection);
-    // Signals are caught before the lock is taken, so that a copy holding
-    // the lock always answers a second start's request.
     OutsideRequests outside(navigator);
 
     DataFileLock lock(GradeStore::dataFilePath());
     switch (lock.take()) {
     case DataFileLock::Outcome::Taken:
+        if (!outside.answerSecondStarts(lock.dataFilePath()))
+            std::fputs("A second start of Velmora cannot reach this copy: XDG_RUNTIME_DIR names no "
+                       "folder of the user's alone, or no socket could be made there.\n",
+                       stderr);
         break;
     case DataFileLock::Outcome::HeldElsewhere: {
         const int status = meetRunningCopy(lock);
@@ -52,6 +54,9 @@ int run(int argc, char *argv[], int *endingSignal)
         std::fprintf(stderr, "Velmora could not make its lock file %s (%s); a second copy started now "
                      "would not be noticed.\n",
                      qPrintable(QDir::toNativeSeparators(lock.path())), qPrintable(lock.lastError()));
+        break;
+    case DataFileLock::Outcome::Refused:
+        reportRefusedLock(lock);
         break;
     }
 

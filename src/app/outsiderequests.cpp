@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/outsiderequests.h"
 
+#include "app/runningcopy.h"
 #include "app/signalnotifier.h"
 #include "ui/screennavigator.h"
 
@@ -47,8 +48,6 @@ OutsideRequests::OutsideRequests(ScreenNavigator &navigator, QObject *parent)
     : QObject(parent), m_navigator(navigator), m_signals(new SignalNotifier(this))
 {
     connect(m_signals, &SignalNotifier::endRequested, this, &OutsideRequests::endBySignal);
-    connect(m_signals, &SignalNotifier::bringForwardRequested, &m_navigator,
-            &ScreenNavigator::bringForward);
 #if QT_CONFIG(sessionmanager)
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::commitDataRequest, this, &OutsideRequests::storeForSession);
@@ -66,6 +65,16 @@ OutsideRequests::~OutsideRequests()
         s_watching = nullptr;
         s_navigator = nullptr;
     }
+}
+
+bool OutsideRequests::answerSecondStarts(const QString &dataFilePath)
+{
+    if (!m_channel) {
+        m_channel = new RunningCopyChannel(dataFilePath, this);
+        connect(m_channel, &RunningCopyChannel::bringForwardRequested, &m_navigator,
+                &ScreenNavigator::bringForward);
+    }
+    return m_channel->listen();
 }
 
 void OutsideRequests::endBySignal(int signalNumber)

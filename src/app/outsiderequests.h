@@ -5,6 +5,7 @@
 
 namespace velmora {
 
+class RunningCopyChannel;
 class ScreenNavigator;
 class SignalNotifier;
 
@@ -21,8 +22,9 @@ class SignalNotifier;
 // - the display going away: the windowing system then ends the process with
 //   exit() from inside the event loop; once watchForLostDisplay() has been
 //   called, the loaded screen is written back on that way out;
-// - SIGUSR1, a second start on the same data file: the loaded screen comes
-//   to the front.
+// - a second start on the same data file (RunningCopyChannel), once
+//   answerSecondStarts() has been called: the loaded screen comes to the
+//   front.
 // None of these asks a question: a logout or `kill` must not wait for an
 // answer nobody may give. A write-back that fails is reported on standard
 // error, and the program ends all the same.
@@ -38,6 +40,11 @@ public:
     // needs then exists, and outlives this hook at exit.
     void watchForLostDisplay();
 
+    // Call once this copy holds the lock of `dataFilePath`. False where a
+    // second start cannot reach this copy (no runtime folder of the user's,
+    // or the socket could not be made).
+    bool answerSecondStarts(const QString &dataFilePath);
+
     // The signal that ended the program, or 0.
     int endingSignal() const { return m_endingSignal; }
 
@@ -51,6 +58,7 @@ private:
 
     ScreenNavigator &m_navigator;
     SignalNotifier *m_signals;
+    RunningCopyChannel *m_channel = nullptr;
     int m_endingSignal = 0;
 };
 

@@ -17,8 +17,7 @@ namespace velmora {
 
 namespace {
 
-constexpr std::array<int, 4> CaughtSignals{SIGTERM, SIGINT, SIGHUP, SIGUSR1};
-constexpr int BringForwardSignal = SIGUSR1;
+constexpr std::array<int, 3> CaughtSignals{SIGTERM, SIGINT, SIGHUP};
 // The ending signal that finds this many before it still untaken ends the
 // program at once.
 constexpr int UntakenBeforeGivingUp = 2;
@@ -118,16 +117,9 @@ void SignalNotifier::takeSignals()
             if (isEnding(signalNumber)) {
                 s_untakenEnds.fetch_sub(1);
                 emit endRequested(signalNumber);
-            } else if (signalNumber == BringForwardSignal) {
-                emit bringForwardRequested();
             }
         }
     }
-}
-
-bool SignalNotifier::askToBringForward(qint64 pid)
-{
-    return pid > 0 && ::kill(pid_t(pid), BringForwardSignal) == 0;
 }
 
 void SignalNotifier::endAsSignalled(int signalNumber)

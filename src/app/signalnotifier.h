@@ -10,10 +10,10 @@ namespace velmora {
 // Unix signals sent to Velmora, delivered as Qt signals in the event loop.
 //
 // SIGTERM, SIGINT and SIGHUP (logout, `kill`, Ctrl+C or a closed terminal)
-// ask the program to end; SIGUSR1 is how a second start asks the running
-// copy to bring its window forward. The handler itself only writes the
-// signal's number into a socket pair; a QSocketNotifier reads it in the event
-// loop, where the work is done. A signal that was ignored when Velmora
+// ask the program to end; no other signal is caught (a second start reaches
+// the running copy through RunningCopyChannel). The handler itself only
+// writes the signal's number into a socket pair; a QSocketNotifier reads it
+// in the event loop, where the work is done. A signal that was ignored when Velmora
 // started (as `nohup` does with SIGHUP) stays ignored.
 //
 // While the event loop does not take the signals (it is stuck), the third
@@ -33,9 +33,6 @@ public:
     // their default actions.
     bool isActive() const { return m_notifier != nullptr; }
 
-    // Asks the copy of Velmora running as `pid` to bring its window forward.
-    static bool askToBringForward(qint64 pid);
-
     // Ends the process by `signalNumber`, with the signal's default action,
     // so that whoever sent it sees the program end by it.
     [[noreturn]] static void endAsSignalled(int signalNumber);
@@ -45,7 +42,6 @@ public:
 
 signals:
     void endRequested(int signalNumber);
-    void bringForwardRequested();
 
 private:
     void takeSignals();

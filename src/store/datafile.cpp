@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,29 +35,25 @@ QString dataHome()
     const QString configured = qEnvironmentVariable("XDG_DATA_HOME");
     if (!configured.isEmpty() && QDir::isAbsolutePath(configured))
         return QDir::cleanPath(configured);
-    return QDir::homePath() + QLatin1String("/.local/share");
+    return DataFile::homeFolder() + QLatin1String("/.local/share");
 }
 
-// What stands at the path instead of a regular file, in the user's words.
-QString kindOf(mode_t mode)
+// Opens without following a link and without waiting on a FIFO's writer.
+int openForMode(const QByteArray &path, int flags)
 {
-    if (S_ISDIR(mode))
-        return QStringLiteral("a folder");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("a device");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("a named pipe");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("a socket");
-    return QStringLiteral("not a regular file");
+    int fd;
+    do {
+        fd = ::open(path.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
 }
 
-// Takes group and other access away; chmod follows a link to its file.
-// A file of another owner that cannot be narrowed is used as it is.
-void narrow(const QByteArray &path, mode_t mode, mode_t allowed)
+// Takes group and other access away through the open file itself, only
+// from what the user owns.
+void narrow(int fd, const struct stat &info, mode_t allowed)
 {
-    if (mode & GroupAndOthers)
-        (void)::chmod(path.constData(), mode & allowed);
+    if ((info.st_mode & GroupAndOthers) && info.st_uid == ::geteuid())
+        (void)::fchmod(fd, info.st_mode & allowed);
 }
 
 // A new empty file of mode 0600, which SQLite then takes as an empty
@@ -77,6 +74,19 @@ bool makeFile(const QByteArray &path, QString *detail)
 
 } // namespace
 
+QString DataFile::kindName(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a named pipe");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("not a regular file");
+}
+
 // mkdir's mode passes through the umask, so each folder is set afterwards
 // as well.
 bool DataFile::makeFolders(const QString &folder, QString *detail)
@@ -95,7 +105,11 @@ bool DataFile::makeFolders(const QString &folder, QString *detail)
             *detail = systemReason(errno);
             return false;
         }
-        (void)::chmod(name.constData(), FolderMode);
+        const int fd = openForMode(name, O_RDONLY | O_DIRECTORY);
+        if (fd >= 0) {
+            (void)::fchmod(fd, FolderMode);
+            ::close(fd);
+        }
     }
     return true;
 }
@@ -110,14 +124,18 @@ QString DataFile::path()
     return folder() + QLatin1Char('/') + FileName;
 }
 
-DataFile::Outcome DataFile::prepare(QString *detail)
+DataFile::Outcome DataFile::checkFolder(const QString &folderPath, QString *detail)
 {
-    const QString folderPath = folder();
-    if (!makeFolders(folderPath, detail))
-        return Outcome::CannotCreateFolder;
+    const QByteArray name = native(folderPath);
     struct stat info {};
-    const QByteArray folderName = native(folderPath);
-    if (::stat(folderName.constData(), &info) != 0) {
+    if (::lstat(name.constData(), &info) != 0) {
+        *detail = systemReason(errno);
+        return Outcome::CannotCreateFolder;
+    }
+    // A data folder kept elsewhere through a link is used, and its mode is
+    // left to the user.
+    const bool throughLink = S_ISLNK(info.st_mode);
+    if (throughLink && ::stat(name.constData(), &info) != 0) {
         *detail = systemReason(errno);
         return Outcome::CannotCreateFolder;
     }
@@ -125,8 +143,33 @@ DataFile::Outcome DataFile::prepare(QString *detail)
         *detail = systemReason(ENOTDIR);
         return Outcome::CannotCreateFolder;
     }
-    narrow(folderName, info.st_mode, FolderMode);
+    if (!isTrustedOwner(info.st_uid)) {
+        *detail = ownerName(info.st_uid);
+        return Outcome::FolderOfAnotherUser;
+    }
+    if (throughLink || info.st_uid != ::geteuid() || !(info.st_mode & GroupAndOthers))
+        return Outcome::Ready;
+    // Narrowed through the folder opened, if it is still the one looked at.
+    const int fd = openForMode(name, O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return Outcome::Ready;
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && opened.st_dev == info.st_dev && opened.st_ino == info.st_ino)
+        narrow(fd, opened, FolderMode);
+    ::close(fd);
+    return Outcome::Ready;
+}
 
+DataFile::Outcome DataFile::prepare(QString *detail)
+{
+    const QString folderPath = folder();
+    if (!makeFolders(folderPath, detail))
+        return Outcome::CannotCreateFolder;
+    const Outcome folderOutcome = checkFolder(folderPath, detail);
+    if (folderOutcome != Outcome::Ready)
+        return folderOutcome;
+
+    struct stat info {};
     const QByteArray fileName = native(path());
     if (::stat(fileName.constData(), &info) != 0) {
         if (errno != ENOENT) {
@@ -146,11 +189,61 @@ DataFile::Outcome DataFile::prepare(QString *detail)
         }
     }
     if (!S_ISREG(info.st_mode)) {
-        *detail = kindOf(info.st_mode);
+        *detail = kindName(info.st_mode);
         return Outcome::NotAFile;
     }
-    narrow(fileName, info.st_mode, FileMode);
+    if (!isTrustedOwner(info.st_uid)) {
+        *detail = ownerName(info.st_uid);
+        return Outcome::FileOfAnotherUser;
+    }
     return Outcome::Ready;
+}
+
+void DataFile::narrowFile(const Identity &accepted)
+{
+    if (!accepted.valid)
+        return;
+    const int fd = openForMode(native(path()), O_RDONLY);
+    if (fd < 0)
+        return;   // gone, or a link: left as it is
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == accepted.device
+        && info.st_ino == accepted.inode)
+        narrow(fd, info, FileMode);
+    ::close(fd);
+}
+
+// Root may read every file anyway; anyone else but the user could read and
+// change the figures.
+bool DataFile::isTrustedOwner(uid_t owner)
+{
+    return owner == ::geteuid() || owner == 0;
+}
+
+QString DataFile::ownerName(uid_t owner)
+{
+    struct passwd entry {};
+    struct passwd *found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(owner, &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name
+        && *found->pw_name)
+        return QStringLiteral("the user %1").arg(QString::fromLocal8Bit(found->pw_name));
+    return QStringLiteral("the user number %1").arg(owner);
+}
+
+// Without HOME, Qt would take the root folder for the home folder.
+QString DataFile::homeFolder()
+{
+    const QString home = qEnvironmentVariable("HOME");
+    if (!home.isEmpty())
+        return QDir::cleanPath(home);
+    struct passwd entry {};
+    struct passwd *found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found
+        && found->pw_dir && *found->pw_dir == '/')
+        return QDir::cleanPath(QFile::decodeName(found->pw_dir));
+    return QDir::rootPath();
 }
 
 DataFile::Identity DataFile::identity()

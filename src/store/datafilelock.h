@@ -12,7 +12,10 @@ namespace velmora {
 // crashed, was killed, or the machine restarted) is taken over.
 //
 // The lock is a guard, not a gate: where the folder cannot hold a lock file,
-// take() says so and the program may go on without it.
+// or something else stands at its path, take() says so and the program may
+// go on without it. What stands at the path is looked at before it is
+// opened: a FIFO, a folder, a link or another user's file there is left as
+// it is, never opened. The lock file is made 0600 whatever the umask.
 class DataFileLock
 {
 public:
@@ -20,6 +23,8 @@ public:
         Taken,         // this copy holds the lock until release() or the end
         HeldElsewhere, // a running copy holds it: holderPid() and the rest
         Unavailable,   // no lock file could be made: lastError() says why
+        Refused,       // not a lock file of the user's stands at path():
+                       // lastError() says what, as "it is a named pipe"
     };
 
     static constexpr QLatin1String FileName{"Velmora.lock"};

@@ -13,6 +13,9 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace velmora {
 
 namespace {
@@ -32,6 +35,7 @@ enum SqliteCode {
     SqliteNotADatabase = 26,
 };
 constexpr int SqliteReadOnlyMoved = 1032;   // SQLITE_READONLY_DBMOVED
+constexpr int SqliteReadOnlyDirectory = 1544;   // SQLITE_READONLY_DIRECTORY
 
 int s_busyTimeout = 3000;
 int s_statementTimeLimit = 5000;
@@ -158,6 +162,7 @@ bool GradeStore::openAs(Action action)
         close();
         return false;
     }
+    DataFile::narrowFile(m_identity);
     return true;
 }
 
@@ -185,6 +190,10 @@ bool GradeStore::makeFile(Action action)
         return fail(action, Fault::CannotCreateFile, detail);
     case DataFile::Outcome::NotAFile:
         return fail(action, Fault::NotAFile, detail);
+    case DataFile::Outcome::FolderOfAnotherUser:
+        return fail(action, Fault::FolderOfAnotherUser, detail);
+    case DataFile::Outcome::FileOfAnotherUser:
+        return fail(action, Fault::FileOfAnotherUser, detail);
     }
     return false;
 }
@@ -289,6 +298,17 @@ bool GradeStore::prepareTable(Action action)
             return false;
         return foundNow || insertRow(tx, action, {}, nullptr);
     });
+}
+
+// SQLite writes its journal beside the file: a folder the user cannot write
+// to stops every save of a file that is writable itself.
+bool GradeStore::isFolderReadOnly()
+{
+    const QByteArray file = QFile::encodeName(dataFilePath());
+    const QByteArray folder = QFile::encodeName(QFileInfo(dataFilePath()).absolutePath());
+    // As the effective user, whom the file system asks.
+    return ::faccessat(AT_FDCWD, folder.constData(), W_OK, AT_EACCESS) != 0
+        && ::faccessat(AT_FDCWD, file.constData(), W_OK, AT_EACCESS) == 0;
 }
 
 bool GradeStore::hasDatabaseHeader()
@@ -584,7 +604,7 @@ bool GradeStore::fail(Action action, Fault fault, const QString &detail)
     m_fault = fault;
     const QString named = fault == Fault::UnknownName ? quoted(detail) : dataFilePath();
     m_message = message(action, fault, named, detail);
-    if (fault == Fault::ReadOnly || fault == Fault::FileMoved)
+    if (fault == Fault::ReadOnly || fault == Fault::FolderReadOnly || fault == Fault::FileMoved)
         m_reopenBeforeWrite = true;
     return false;
 }
@@ -597,7 +617,9 @@ bool GradeStore::fail(Action action, const QSqlError &error)
     case SqliteLocked:
         return fail(action, Fault::Locked);
     case SqliteReadOnly:
-        return fail(action, code == SqliteReadOnlyMoved ? Fault::FileMoved : Fault::ReadOnly);
+        if (code == SqliteReadOnlyMoved)
+            return fail(action, Fault::FileMoved);
+        return fail(action, isFolderReadOnly() ? Fault::FolderReadOnly : Fault::ReadOnly);
     case SqliteFull:
         return fail(action, Fault::DiskFull);
     case SqliteNotADatabase:
@@ -678,6 +700,19 @@ QString GradeStore::message(Action action, Fault fault, const QString &path, con
         break;
     case Fault::ReadOnly:
         reason = QStringLiteral("the file is read-only");
+        break;
+    case Fault::FolderReadOnly:
+        reason = QStringLiteral("its folder %1 is read-only, and Velmora saves by writing a "
+                                "journal beside the file").arg(QFileInfo(dataFilePath()).absolutePath());
+        break;
+    case Fault::FolderOfAnotherUser:
+        reason = QStringLiteral("its folder %1 belongs to %2, who could read and change your "
+                                "figures there, so Velmora does not use it")
+                     .arg(QFileInfo(dataFilePath()).absolutePath(), detail);
+        break;
+    case Fault::FileOfAnotherUser:
+        reason = QStringLiteral("the file belongs to %1, who could read and change your figures "
+                                "in it, so Velmora leaves it as it is").arg(detail);
         break;
     case Fault::FileMoved:
         reason = QStringLiteral("the file was moved or deleted while Velmora was using it");

@@ -27,8 +27,9 @@ namespace velmora {
 // screens use ("C:\Program Files\gpa\Gpa.mdb"); it creates the folder, the
 // file (mode 0600), the table and one empty record on first start, and gives
 // a table without a record its one empty record. A file that is not a
-// database, or whose table does not have the shape TableShape asks for, is
-// reported and left as it is. Every change is one committed transaction
+// database, or whose table does not have the shape TableShape asks for, or
+// that belongs to another user, is reported and left as it is, its mode
+// too; an accepted file of the user's loses group and other access. Every change is one committed transaction
 // (rollback journal, synchronous=FULL); the file is shared with other
 // programs, which may hold it locked for up to busyTimeout() milliseconds.
 // Every statement is bounded in time (StatementTimeLimit): it may wait for a
@@ -47,12 +48,15 @@ public:
         CannotCreateFolder,
         CannotCreateFile,
         NotAFile,           // a folder, device, FIFO... stands at the file's path
+        FolderOfAnotherUser, // the data folder is another user's
+        FileOfAnotherUser,  // the file is another user's
         NotADatabase,       // not a database, or damaged
         TableMissing,
         FieldMissing,
         WrongShape,         // table "GPA" is not as TableShape asks
         RecordMissing,      // the record was removed by another program
         ReadOnly,
+        FolderReadOnly,     // the file could be written, its folder cannot
         FileMoved,          // moved or deleted while open
         Locked,             // held by another program past the busy timeout
         DiskFull,
@@ -142,6 +146,7 @@ private:
                      const QHash<QString, QString> &shown,
                      QList<QPair<QString, QString>> *changedElsewhere);
     static bool hasDatabaseHeader();
+    static bool isFolderReadOnly();
     // Every statement is prepared and run through these, which start its
     // time limit afresh.
     bool prepare(QSqlQuery &query, const QString &sql);

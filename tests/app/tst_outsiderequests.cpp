@@ -2,9 +2,11 @@
 // Ends asked for from outside the windows: SIGTERM, SIGINT, SIGHUP and the
 // desktop session's end store what was typed on the loaded screen, then end
 // the program, with no question, also when the write-back fails or a
-// question is already open; SIGUSR1 brings the loaded screen forward.
+// question is already open; a second start, through the running copy's
+// socket, brings the loaded screen forward.
 
 #include "app/outsiderequests.h"
+#include "app/runningcopy.h"
 #include "app/signalnotifier.h"
 #include "guifixture.h"
 #include "recordfile.h"
@@ -17,7 +19,10 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
 
+#include <atomic>
 #include <csignal>
 #include <memory>
 
@@ -210,14 +215,32 @@ private slots:
 
     void aSecondStartBringsTheScreenForward()
     {
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", previous); });
+
         OutsideRequests outside(*m_nav);
+        QVERIFY(outside.answerSecondStarts(dataFile()));
         ScreenWindow *main = screen(ScreenId::Main);
         main->showMinimized();
         QTRY_VERIFY(main->isMinimized());
-        QVERIFY(SignalNotifier::askToBringForward(QCoreApplication::applicationPid()));
+
+        // The second start waits for the answer, which this copy's event
+        // loop gives.
+        std::atomic<bool> answered{false};
+        QThread *second = QThread::create([&] {
+            answered = RunningCopyChannel::askToBringForward(dataFile(), 10000);
+        });
+        second->start();
+        QTRY_VERIFY_WITH_TIMEOUT(second->isFinished(), 15000);
+        delete second;
+        QVERIFY(answered);
         QTRY_VERIFY_WITH_TIMEOUT(!main->isMinimized(), 10000);
         QVERIFY(main->isVisible());
         QVERIFY(!m_nav->hasEnded());
+        QVERIFY(m_messages->seen().isEmpty());
     }
 };
 

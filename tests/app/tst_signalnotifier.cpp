@@ -53,7 +53,6 @@ private slots:
         SignalNotifier notifier;
         QVERIFY(notifier.isActive());
         QSignalSpy ends(&notifier, &SignalNotifier::endRequested);
-        QSignalSpy forward(&notifier, &SignalNotifier::bringForwardRequested);
 
         QCOMPARE(raise(signalNumber), 0);
         // The handler has run; nothing is done until the loop takes it.
@@ -61,7 +60,6 @@ private slots:
         QVERIFY(ends.wait(10000));
         QCOMPARE(ends.count(), 1);
         QCOMPARE(ends.first().first().toInt(), signalNumber);
-        QCOMPARE(forward.count(), 0);
 
         // Each signal is taken once; later ones arrive as well.
         QCOMPARE(raise(signalNumber), 0);
@@ -69,15 +67,23 @@ private slots:
         QCOMPARE(ends.count(), 2);
     }
 
-    void bringForwardArrivesInTheEventLoop()
+    // A second start reaches the running copy through its socket: no other
+    // signal is caught, so one sent to a reused process id does what it
+    // always does.
+    void noOtherSignalIsCaught_data()
     {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGUSR1") << int(SIGUSR1);
+        QTest::newRow("SIGUSR2") << int(SIGUSR2);
+    }
+    void noOtherSignalIsCaught()
+    {
+        QFETCH(int, signalNumber);
+        const auto before = handlerOf(signalNumber);
         SignalNotifier notifier;
-        QSignalSpy ends(&notifier, &SignalNotifier::endRequested);
-        QSignalSpy forward(&notifier, &SignalNotifier::bringForwardRequested);
-        QVERIFY(SignalNotifier::askToBringForward(QCoreApplication::applicationPid()));
-        QVERIFY(forward.wait(10000));
-        QCOMPARE(forward.count(), 1);
-        QCOMPARE(ends.count(), 0);
+        QVERIFY(notifier.isActive());
+        QVERIFY(handlerOf(signalNumber) == before);
+        QVERIFY(handlerOf(SIGTERM) != SIG_DFL);
     }
 
     void ignoredSignalsStayIgnoredAndReplacedActionsComeBack()

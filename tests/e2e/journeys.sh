@@ -669,6 +669,74 @@ journey_long_paste() {
     expect_field quartergpa5 2.5
 }
 
+# A lock file that cannot be taken over (read-only, in a folder the user may
+# not write to) names a process of the user's that is not Velmora, as when
+# a process id is reused: a second start signals nothing, says so in a
+# message that names the lock file, and ends; that process goes on. Root
+# passes every permission check, so the program runs as the user "nobody".
+journey_unremovable_lock() {
+    start_x
+    make_data_file
+    local user=65534 binary=$VELMORA as_user=()
+    mkdir -p "$WORK/home"
+    if [ "$(id -u)" -eq 0 ]; then
+        command -v setpriv >/dev/null || { log "SKIP: setpriv is not installed"; exit 77; }
+        as_user=(setpriv --reuid=$user --regid=$user --clear-groups)
+        chmod 711 "$WORK"
+        chown -R $user:$user "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$WORK/home"
+        if ! "${as_user[@]}" test -x "$VELMORA"; then
+            binary=$WORK/velmora
+            cp "$VELMORA" "$binary"
+            chmod 755 "$binary"
+        fi
+    fi
+
+    # The user's own process, which outlives the journey by little.
+    "${as_user[@]}" sleep $((E2E_TIMEOUT * 4)) &
+    local sleeper=$!
+    printf '%s\nvelmora\n%s\n%s\n%s\n' "$sleeper" "$(hostname)" \
+        "$(cat /etc/machine-id 2>/dev/null || true)" "$(cat /proc/sys/kernel/random/boot_id)" >"$LOCK_FILE"
+    [ "$(id -u)" -ne 0 ] || chown $user:$user "$LOCK_FILE"
+    chmod 444 "$LOCK_FILE"
+    chmod 555 "$(dirname "$LOCK_FILE")"
+
+    RUNS=$((RUNS + 1))
+    env --default-signal=INT QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 HOME="$WORK/home" \
+        "${as_user[@]}" "$binary" >"$WORK/app$RUNS.log" 2>&1 &
+    APP_PID=$!
+    APP_STATUS=
+    window 'Velmora' >/dev/null
+    wait_for "the message on the error output" grep -qF "its lock file $LOCK_FILE says" "$WORK/app$RUNS.log"
+    kill -0 "$sleeper" 2>/dev/null || fail "the process named in the lock file was ended"
+    keys Return
+    wait_app_status 1
+    [ -z "$(find_windows "$MAIN_CAPTION")" ] || fail "the second start showed the main screen"
+    kill -0 "$sleeper" 2>/dev/null || fail "the process named in the lock file was ended"
+    [ "$(head -n1 "$LOCK_FILE")" = "$sleeper" ] || fail "the lock file was changed"
+    kill "$sleeper"
+    wait "$sleeper" 2>/dev/null || true
+    chmod 755 "$(dirname "$LOCK_FILE")"
+}
+
+# A named pipe stands where the lock file goes: a message says so, the main
+# screen comes up and works, figures are stored, and the pipe stays as it was.
+journey_fifo_lock() {
+    start_x
+    make_data_file
+    mkfifo -m 600 "$LOCK_FILE"
+    start_app
+    window 'Velmora' >/dev/null
+    wait_for "the message on the error output" grep -qF "its lock file $LOCK_FILE: it is a named pipe" "$WORK/app$RUNS.log"
+    keys Return
+    open_main
+    set_box "$MAIN" $main_points_x "$(main_row_y 9)" 99.5
+    expect_box "$MAIN" $main_points_x "$(main_row_y 9)" 'the ninth term points box' 99.5
+    "$CLOSE_WINDOW" "$MAIN"
+    wait_app_end
+    expect_field quartergpa9 99.5
+    [ -p "$LOCK_FILE" ] || fail "the named pipe at the lock's path was changed"
+}
+
 case $JOURNEY in
 first_start) journey_first_start ;;
 first_term) journey_first_term ;;
@@ -685,6 +753,8 @@ no_process_left) journey_no_process_left ;;
 backup_restored_while_open) journey_backup_restored_while_open ;;
 huge_field) journey_huge_field ;;
 long_paste) journey_long_paste ;;
+unremovable_lock) journey_unremovable_lock ;;
+fifo_lock) journey_fifo_lock ;;
 *) fail "no journey named $JOURNEY" ;;
 esac
 log "PASS: $JOURNEY"

@@ -5,18 +5,29 @@
 // figure. For each, the one message says what is wrong and shows every text
 // as plain text (no markup, no link), the program does not hang, and the
 // file is byte for byte what it was.
+//
+// Then what may stand at the data file's path: a link to the user's own
+// notes, a FIFO, a folder, a dangling link, another user's file or folder.
+// What is refused stays byte for byte and mode for mode what it was; only a
+// file the program accepted, of the user's and not reached through a link,
+// is narrowed to the user alone.
 
 #include "guifixture.h"
 #include "recordfile.h"
 #include "screens/screensession.h"
 #include "store/storefixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -56,9 +67,50 @@ enum class Step {
     Leave,              // types 4 as the second term's points and chooses "Exit"
 };
 
+// What stands at the data file's path when the program starts.
+enum class Standing {
+    Nothing,                 // no file: a first start, or the file was deleted
+    OwnFileOpenToOthers,     // the user's Velmora file, mode 0644
+    RefusedFileOpenToOthers, // the user's file of another shape, mode 0644
+    LinkToNotes,             // a link to the user's notes.txt, mode 0644
+    LinkToOwnFile,           // a link to the user's Velmora file, mode 0644
+    Fifo,
+    Folder,
+    LinkToNothing,
+    OtherUsersFile,          // empty, mode 0666, in the user's folder
+    OtherUsersFolder,        // mode 0777, holding that user's empty 0666 file
+};
+
+constexpr uid_t OtherUser = 65534;
+
+// Type, mode, owner and bytes (or a link's target) of what stands at a path.
+QByteArray snapshot(const QString &path)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return "nothing";
+    QByteArray seen = QByteArray::number(info.st_mode, 8) + ' ' + QByteArray::number(info.st_uid);
+    if (S_ISREG(info.st_mode)) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            seen += ' ' + file.readAll().toHex();
+    } else if (S_ISLNK(info.st_mode)) {
+        seen += ' ' + QFile::encodeName(QFileInfo(path).symLinkTarget());
+    }
+    return seen;
+}
+
+// The mode of the file the path leads to, links followed.
+int modeOf(const QString &path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Step)
+Q_DECLARE_METATYPE(Standing)
 
 class tst_HostileFiles : public QObject, private ScreenSession
 {
@@ -197,6 +249,141 @@ private slots:
 
         QCOMPARE(DataHome::fileBytes(), step == Step::Start ? before : beforeStep);
         QCOMPARE(DataHome::folderEntries(), QStringList{QStringLiteral("Gpa.sqlite")});
+    }
+
+    void whatStandsAtTheDataPath_data()
+    {
+        QTest::addColumn<Standing>("standing");
+        QTest::addColumn<QString>("reason");   // empty: the file is used
+        QTest::addColumn<int>("modeAfter");    // of the file used, links followed
+
+        const auto used = [](const char *name, Standing standing, int mode) {
+            QTest::newRow(name) << standing << QString() << mode;
+        };
+        const auto refused = [](const char *name, Standing standing, const QString &reason) {
+            QTest::newRow(name) << standing << reason << -1;
+        };
+        used("no file: it is made", Standing::Nothing, 0600);
+        used("the user's file, open to others: narrowed", Standing::OwnFileOpenToOthers, 0600);
+        used("a link to the user's file: used, its mode left alone", Standing::LinkToOwnFile, 0644);
+        refused("the user's file of another shape, open to others", Standing::RefusedFileOpenToOthers,
+                "\"quartergpa1\" (REAL) is not declared TEXT");
+        refused("a link to the user's notes", Standing::LinkToNotes,
+                "the file is damaged or is not a database at all, so Velmora leaves it as it is");
+        refused("a named pipe", Standing::Fifo, "and this is a named pipe, so Velmora leaves it as it is");
+        refused("a folder", Standing::Folder, "and this is a folder, so Velmora leaves it as it is");
+        refused("a link to nothing", Standing::LinkToNothing, "and this is a link to a file that does not exist");
+        refused("another user's file, open to all", Standing::OtherUsersFile,
+                "the file belongs to " + DataFile::ownerName(OtherUser)
+                    + ", who could read and change your figures in it, so Velmora leaves it as it is");
+        refused("another user's folder, open to all", Standing::OtherUsersFolder,
+                QStringLiteral("its folder %1 belongs to %2, who could read and change your figures "
+                               "there, so Velmora does not use it")
+                    .arg(QFileInfo(dataFile()).absolutePath(), DataFile::ownerName(OtherUser)));
+    }
+
+    void whatStandsAtTheDataPath()
+    {
+        QFETCH(Standing, standing);
+        QFETCH(QString, reason);
+        QFETCH(int, modeAfter);
+        if ((standing == Standing::OtherUsersFile || standing == Standing::OtherUsersFolder) && ::geteuid() != 0)
+            QSKIP("Only root can give a file to another user.");
+
+        const QString file = dataFile();
+        const QString folder = QFileInfo(file).absolutePath();
+        const QString elsewhere = QFileInfo(folder).absolutePath() + QStringLiteral("/notes.txt");
+        const QByteArray path = QFile::encodeName(file);
+        const auto tidy = qScopeGuard([&] {
+            m_nav.reset();
+            settle();
+            m_messages.reset();
+            if (::chown(QFile::encodeName(folder).constData(), ::geteuid(), ::getegid()) != 0)
+                qWarning("the data folder stays another user's");
+            (void)::chmod(QFile::encodeName(folder).constData(), 0700);
+            if (::rmdir(path.constData()) != 0)
+                (void)::unlink(path.constData());
+            QFile::remove(elsewhere);
+        });
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+        const auto setMode = [](const QString &at, mode_t mode) {
+            QCOMPARE(::chmod(QFile::encodeName(at).constData(), mode), 0);
+        };
+        switch (standing) {
+        case Standing::Nothing:
+            break;
+        case Standing::OwnFileOpenToOthers:
+            makeStoreFile();
+            setMode(file, 0644);
+            break;
+        case Standing::RefusedFileOpenToOthers:
+            makeForeignDatabase({gpaTable({{"quartergpa1", "REAL"}}), OneRecord});
+            setMode(file, 0644);
+            break;
+        case Standing::LinkToOwnFile:
+            makeStoreFile();
+            QVERIFY(QFile::rename(file, elsewhere));
+            setMode(elsewhere, 0644);
+            QVERIFY(QFile::link(elsewhere, file));
+            break;
+        case Standing::LinkToNotes: {
+            QFile notes(elsewhere);
+            QVERIFY(notes.open(QIODevice::WriteOnly));
+            notes.write("Call the registrar on Monday.\n");
+            notes.close();
+            setMode(elsewhere, 0644);
+            QVERIFY(QFile::link(elsewhere, file));
+            break;
+        }
+        case Standing::Fifo:
+            QCOMPARE(::mkfifo(path.constData(), 0644), 0);
+            break;
+        case Standing::Folder:
+            QCOMPARE(::mkdir(path.constData(), 0755), 0);
+            break;
+        case Standing::LinkToNothing:
+            QVERIFY(QFile::link(elsewhere, file));
+            break;
+        case Standing::OtherUsersFolder:
+            QCOMPARE(::chown(QFile::encodeName(folder).constData(), OtherUser, OtherUser), 0);
+            setMode(folder, 0777);
+            Q_FALLTHROUGH();
+        case Standing::OtherUsersFile:
+            DataHome::writeFile({});
+            QCOMPARE(::chown(path.constData(), OtherUser, OtherUser), 0);
+            setMode(file, 0666);
+            break;
+        }
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray fileBefore = snapshot(file);
+        const QByteArray elsewhereBefore = snapshot(elsewhere);
+        const QByteArray folderBefore = snapshot(folder);
+
+        m_messages = std::make_unique<MessageWatcher>();
+        start();
+        m_nav.reset();
+        settle();
+
+        if (reason.isEmpty()) {
+            QVERIFY2(m_messages->seen().isEmpty(), qPrintable(m_messages->seen().value(0).text));
+            QCOMPARE(modeOf(file), modeAfter);
+            QCOMPARE(RecordFile().recordCount(), 1);
+            QCOMPARE(QFileInfo(file).isSymLink(), standing == Standing::LinkToOwnFile);
+            return;
+        }
+        QCOMPARE(m_messages->seen().size(), 1);
+        const SeenMessage seen = m_messages->seen().first();
+        QVERIFY2(seen.text.contains(reason), qPrintable(seen.text));
+        QVERIFY2(seen.text.contains(file), qPrintable(seen.text));
+        QVERIFY(seen.plainText);
+        QCOMPARE(snapshot(file), fileBefore);
+        QCOMPARE(snapshot(elsewhere), elsewhereBefore);
+        QCOMPARE(snapshot(folder), folderBefore);
+        // Nothing was made beside it: no journal, no lock.
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("Gpa.sqlite")});
     }
 };
 

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One running copy per data file: the lock file beside it is taken, held
 // against a second copy while the first runs, and taken over once the copy
-// that left it is gone, whatever its lock file still says.
+// that left it is gone, whatever its lock file still says. What is not a
+// lock file of the user's at its path (a FIFO, a folder, a link, another
+// user's file) is refused and left exactly as it was, never opened.
 
+#include "store/datafile.h"
 #include "store/datafilelock.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -15,6 +19,7 @@
 
 #include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velmora;
 
@@ -50,11 +55,33 @@ int modeOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
+// What stands at a path, as lstat sees it: type, mode, owner and bytes.
+QByteArray snapshot(const QString &path)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return "nothing";
+    QByteArray seen = QByteArray::number(info.st_mode, 8) + ' ' + QByteArray::number(info.st_uid);
+    if (S_ISREG(info.st_mode)) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            seen += ' ' + file.readAll();
+    } else if (S_ISLNK(info.st_mode)) {
+        seen += ' ' + QFile::encodeName(QFileInfo(path).symLinkTarget());
+    }
+    return seen;
+}
+
+constexpr uid_t OtherUser = 65534;
+
 enum class Holder { Gone, NumberReused, BeforeRestart, NoNumber, ThisCopy };
+
+enum class Standing { Fifo, Folder, LinkToNothing, LinkToUsersFile, OtherUsersFile, OtherUsersFolder };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Holder)
+Q_DECLARE_METATYPE(Standing)
 Q_DECLARE_METATYPE(DataFileLock::Outcome)
 
 class tst_DataFileLock : public QObject
@@ -90,6 +117,7 @@ private slots:
         for (const char *folder : {"deeper", "deeper/share", "deeper/share/Velmora"})
             QCOMPARE(modeOf(m_dir.filePath(QLatin1String(folder))), 0700);
         QCOMPARE(pidInLockFile(lock.path()), QCoreApplication::applicationPid());
+        QCOMPARE(modeOf(lock.path()), 0600);
         QVERIFY(!QFileInfo::exists(file));   // the lock makes no data file
 
         lock.release();
@@ -193,6 +221,93 @@ private slots:
             other.kill();
             other.waitForFinished(30000);
         }
+    }
+
+    void whatIsNotTheUsersLockFileIsLeftAsItIs_data()
+    {
+        QTest::addColumn<Standing>("standing");
+        QTest::addColumn<DataFileLock::Outcome>("expected");
+        QTest::addColumn<QString>("reason");
+        using O = DataFileLock::Outcome;
+        QTest::newRow("a named pipe") << Standing::Fifo << O::Refused << "it is a named pipe";
+        QTest::newRow("a folder") << Standing::Folder << O::Refused << "it is a folder";
+        QTest::newRow("a link to nothing")
+            << Standing::LinkToNothing << O::Refused << "it is a link to a file that does not exist";
+        QTest::newRow("a link to a file of the user's")
+            << Standing::LinkToUsersFile << O::Refused << "it is a link to another file";
+        QTest::newRow("another user's file")
+            << Standing::OtherUsersFile << O::Refused << "it belongs to " + DataFile::ownerName(OtherUser);
+        QTest::newRow("a data folder of another user's, open to all")
+            << Standing::OtherUsersFolder << O::Unavailable
+            << "its folder belongs to " + DataFile::ownerName(OtherUser);
+    }
+    // A FIFO is never opened: opening it would wait for a writer for ever.
+    void whatIsNotTheUsersLockFileIsLeftAsItIs()
+    {
+        QFETCH(Standing, standing);
+        QFETCH(DataFileLock::Outcome, expected);
+        QFETCH(QString, reason);
+        const QByteArray lock = QFile::encodeName(lockFile());
+        const QString notes = m_dir.filePath(QStringLiteral("notes.txt"));
+        const QByteArray folder = QFile::encodeName(m_dir.filePath(QStringLiteral("Velmora")));
+        if ((standing == Standing::OtherUsersFile || standing == Standing::OtherUsersFolder) && ::geteuid() != 0)
+            QSKIP("Only root can give a file to another user.");
+        // The user's own folder, private already: the lock leaves it so.
+        QCOMPARE(::chmod(folder.constData(), 0700), 0);
+        switch (standing) {
+        case Standing::Fifo:
+            QCOMPARE(::mkfifo(lock.constData(), 0644), 0);
+            break;
+        case Standing::Folder:
+            QCOMPARE(::mkdir(lock.constData(), 0755), 0);
+            break;
+        case Standing::LinkToNothing:
+            QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("gone")), lockFile()));
+            break;
+        case Standing::LinkToUsersFile: {
+            QFile file(notes);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("the user's own notes\n");
+            file.close();
+            QCOMPARE(::chmod(QFile::encodeName(notes).constData(), 0644), 0);
+            QCOMPARE(::symlink(QFile::encodeName(notes).constData(), lock.constData()), 0);
+            break;
+        }
+        case Standing::OtherUsersFile:
+            QVERIFY(writeLockFile(lockFile(), QCoreApplication::applicationPid(), ownProgram(),
+                                  QSysInfo::bootUniqueId()));
+            QCOMPARE(::chmod(lock.constData(), 0644), 0);
+            QCOMPARE(::chown(lock.constData(), OtherUser, OtherUser), 0);
+            break;
+        case Standing::OtherUsersFolder:
+            QCOMPARE(::chown(folder.constData(), OtherUser, OtherUser), 0);
+            QCOMPARE(::chmod(folder.constData(), 0777), 0);
+            break;
+        }
+        const QByteArray lockBefore = snapshot(lockFile());
+        const QByteArray notesBefore = snapshot(notes);
+        const QByteArray folderBefore = snapshot(m_dir.filePath(QStringLiteral("Velmora")));
+
+        DataFileLock taker(dataFile());
+        QCOMPARE(taker.take(), expected);
+        QCOMPARE(taker.lastError(), reason);
+        QCOMPARE(snapshot(lockFile()), lockBefore);
+        QCOMPARE(snapshot(notes), notesBefore);
+        QCOMPARE(snapshot(m_dir.filePath(QStringLiteral("Velmora"))), folderBefore);
+        const QDir velmora(m_dir.filePath(QStringLiteral("Velmora")));
+        QCOMPARE(velmora.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                 standing == Standing::OtherUsersFolder ? QStringList() : QStringList{DataFileLock::FileName});
+
+        // Once it is gone, the lock is taken as usual.
+        if (standing == Standing::Folder)
+            QCOMPARE(::rmdir(lock.constData()), 0);
+        else
+            ::unlink(lock.constData());
+        if (standing == Standing::OtherUsersFolder)
+            QCOMPARE(::chown(folder.constData(), ::geteuid(), ::getegid()), 0);
+        QCOMPARE(taker.take(), DataFileLock::Outcome::Taken);
+        QCOMPARE(modeOf(lockFile()), 0600);
+        QFile::remove(notes);
     }
 
     void aFolderThatCannotHoldALockIsReported()

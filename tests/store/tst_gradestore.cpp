@@ -9,6 +9,9 @@
 #include <QSqlDatabase>
 #include <QtTest>
 
+#include <pwd.h>
+#include <unistd.h>
+
 using namespace velmora;
 using namespace velmora::testing;
 
@@ -47,6 +50,8 @@ private slots:
     void fieldsPastTheBoxBoundAreNotFetched();
 
     void relativeDataHomeIsIgnored();
+    void withoutHomeTheAccountsHomeFolderIsUsed();
+    void readOnlyFolderIsNamedAsTheCause();
     void foldersArePrivateWhateverTheUmask_data();
     void foldersArePrivateWhateverTheUmask();
     void openFolderAndFileAreNarrowed();
@@ -566,6 +571,64 @@ void tst_GradeStore::relativeDataHomeIsIgnored()
     QVERIFY(QDir(startedFrom.path()).isEmpty());
 }
 
+// Without HOME, Qt's home folder is the root folder; the account entry
+// knows the user's.
+void tst_GradeStore::withoutHomeTheAccountsHomeFolderIsUsed()
+{
+    const QByteArray previousHome = qgetenv("HOME");
+    const QByteArray previousData = qgetenv("XDG_DATA_HOME");
+    qunsetenv("HOME");
+    qunsetenv("XDG_DATA_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", previousHome);
+        qputenv("XDG_DATA_HOME", previousData);
+    });
+    const struct passwd *account = ::getpwuid(::geteuid());
+    if (!account || !account->pw_dir || account->pw_dir[0] != '/')
+        QSKIP("This user has no home folder in the account database.");
+    const QString accountHome = QDir::cleanPath(QFile::decodeName(account->pw_dir));
+    QVERIFY(accountHome != QDir::rootPath());
+
+    QCOMPARE(GradeStore::dataFilePath(), accountHome + QStringLiteral("/.local/share/Velmora/Gpa.sqlite"));
+    qputenv("HOME", "");
+    QCOMPARE(GradeStore::dataFilePath(), accountHome + QStringLiteral("/.local/share/Velmora/Gpa.sqlite"));
+}
+
+// SQLite writes a journal beside the file: with the folder read-only, a
+// writable file still cannot be saved to, and the message names the folder.
+// Root writes anywhere, so root acts as the ordinary user "nobody".
+void tst_GradeStore::readOnlyFolderIsNamedAsTheCause()
+{
+    DataHome home;
+    makeStoreFile();
+    OrdinaryUser::openWay({home.path()});
+    OrdinaryUser::prepare(DataHome::file(), 0600);
+    OrdinaryUser::prepare(DataHome::folder(), 0500);
+    const auto restore = qScopeGuard([] {
+        QFile::setPermissions(DataHome::folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    const QByteArray before = DataHome::fileBytes();
+
+    GradeStore store;
+    {
+        OrdinaryUser user;
+        if (!user.ok())
+            QSKIP("Running as root without the right to act as another user: root writes in any folder.");
+        QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
+        QList<qint64> ids;
+        QVERIFY(store.recordIds(&ids));
+        QVERIFY(!store.updateRecord(ids.first(), {{QStringLiteral("quartergpa1"), QStringLiteral("3.5")}}));
+        store.close();
+    }
+    QCOMPARE(store.lastFault(), GradeStore::Fault::FolderReadOnly);
+    QCOMPARE(store.lastError(),
+             QStringLiteral("Velmora could not save your figures to %1: its folder %2 is read-only, and "
+                            "Velmora saves by writing a journal beside the file.\nYour figures are still "
+                            "on the screen; the file keeps what it held before.")
+                 .arg(DataHome::file(), DataHome::folder()));
+    QCOMPARE(DataHome::fileBytes(), before);
+}
+
 void tst_GradeStore::foldersArePrivateWhateverTheUmask_data()
 {
     QTest::addColumn<int>("mask");
@@ -675,7 +738,8 @@ void tst_GradeStore::linkToARegularFileIsUsed()
     QVERIFY(store.updateRecord(ids.first(), {{QStringLiteral("quartergpa1"), QStringLiteral("3.5")}}));
     store.close();
     QCOMPARE(PlainConnection(elsewhere).field(QStringLiteral("quartergpa1")).toString(), QStringLiteral("3.5"));
-    QCOMPARE(fileMode(elsewhere), mode_t(0600));
+    // Modes are never changed through a link.
+    QCOMPARE(fileMode(elsewhere), mode_t(0644));
     QVERIFY(QFileInfo(DataHome::file()).isSymLink());
 }
 

@@ -1035,7 +1035,9 @@ void tst_RecordBinding::readOnlyFileKeepsTexts()
         QCOMPARE(plain.setField(Points1, QStringLiteral("2.0")), QString());
     }
     const QByteArray before = DataHome::fileBytes();
-    OrdinaryUser::openWay({m_home->path(), DataHome::folder()});
+    // The user's own folder and file, as Velmora uses no other user's.
+    OrdinaryUser::openWay({m_home->path()});
+    OrdinaryUser::prepare(DataHome::folder(), 0700);
     OrdinaryUser::prepare(DataHome::file(), 0400);
 
     Screen screen({Points1, Hours1});
@@ -1062,7 +1064,10 @@ void tst_RecordBinding::readOnlyFileKeepsTexts()
 
     // The user makes the file writable and tries again.
     OrdinaryUser::prepare(DataHome::file(), 0600);
-    QVERIFY2(screen.binding.writeBack(), qPrintable(screen.binding.lastError()));
+    {
+        OrdinaryUser user;
+        QVERIFY2(screen.binding.writeBack(), qPrintable(screen.binding.lastError()));
+    }
     PlainConnection plain;
     QCOMPARE(plain.field(Points1).toString(), QStringLiteral("3.5"));
 }
