@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/graderecord.h"
 
-#include <QSet>
+#include <QHash>
 
 #include <array>
 
@@ -54,8 +54,18 @@ const QStringList &GradeRecord::fieldNames()
 
 bool GradeRecord::isField(const QString &name)
 {
-    static const QSet<QString> names(fieldNames().cbegin(), fieldNames().cend());
-    return names.contains(name);
+    return indexOf(name) >= 0;
+}
+
+int GradeRecord::indexOf(const QString &name)
+{
+    static const QHash<QString, int> places = [] {
+        QHash<QString, int> map;
+        for (int i = 0; i < FieldCount; ++i)
+            map.insert(fieldNames().at(i), i);
+        return map;
+    }();
+    return places.value(name, -1);
 }
 
 QString GradeRecord::ordinal(int term)

@@ -21,6 +21,7 @@ public:
 
     static const QStringList &fieldNames();       // in table order
     static bool isField(const QString &name);
+    static int indexOf(const QString &name);       // place in table order, or -1
 
     static QString ordinal(int term);              // 1 -> "first" ... 10 -> "tenth"
     static QString termPointsField(int n);         // n = 1..11
