@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/gradestore.h"
 
+#include "store/firstfile.h"
 #include "store/graderecord.h"
+#include "store/sqlitefault.h"
 #include "store/tableshape.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -13,9 +14,6 @@
 
 #include <algorithm>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace velmora {
 
 namespace {
@@ -23,19 +21,6 @@ namespace {
 // The name under which every data screen knows the figures' file; the screens
 // differ only in its letter case.
 constexpr QLatin1String ScreenFileName{"C:\\Program Files\\gpa\\Gpa.mdb"};
-
-// SQLite's primary result codes (the low byte of an extended code).
-enum SqliteCode {
-    SqliteCorrupt = 11,
-    SqliteBusy = 5,
-    SqliteLocked = 6,
-    SqliteReadOnly = 8,
-    SqliteInterrupt = 9,
-    SqliteFull = 13,
-    SqliteNotADatabase = 26,
-};
-constexpr int SqliteReadOnlyMoved = 1032;   // SQLITE_READONLY_DBMOVED
-constexpr int SqliteReadOnlyDirectory = 1544;   // SQLITE_READONLY_DIRECTORY
 
 int s_busyTimeout = 3000;
 int s_statementTimeLimit = 5000;
@@ -80,13 +65,6 @@ QString columnList(const QStringList &fields)
     for (const QString &field : fields)
         columns.append(quoted(field));
     return columns.join(QLatin1String(", "));
-}
-
-QString secondsText(int milliseconds)
-{
-    if (milliseconds == 1000)
-        return QStringLiteral("1 second");
-    return QStringLiteral("%1 seconds").arg(milliseconds / 1000.0);
 }
 
 } // namespace
@@ -150,13 +128,15 @@ bool GradeStore::open(const QString &databaseName)
 bool GradeStore::openAs(Action action)
 {
     close();
-    m_fault = Fault::None;
-    m_message.clear();
+    m_fault = {};
     m_reopenBeforeWrite = false;
 
     if (!isKnownName(m_databaseName))
         return fail(action, Fault::UnknownName, m_databaseName);
-    if (!makeFile(action) || !connect(action))
+    QString detail;
+    if (const Fault fault = FirstFile::prepare(&detail); fault != Fault::None)
+        return fail(action, fault, detail);
+    if (!connect(action))
         return false;
     if (!prepareTable(action)) {
         close();
@@ -174,28 +154,6 @@ void GradeStore::close()
     m_limit.detach();   // before the connection's handle goes
     database().close();
     QSqlDatabase::removeDatabase(m_connectionName);
-}
-
-// First start: the folders and an empty file of mode 0600, which SQLite
-// then takes as an empty database. Only a regular file is ever opened.
-bool GradeStore::makeFile(Action action)
-{
-    QString detail;
-    switch (DataFile::prepare(&detail)) {
-    case DataFile::Outcome::Ready:
-        return true;
-    case DataFile::Outcome::CannotCreateFolder:
-        return fail(action, Fault::CannotCreateFolder, detail);
-    case DataFile::Outcome::CannotCreateFile:
-        return fail(action, Fault::CannotCreateFile, detail);
-    case DataFile::Outcome::NotAFile:
-        return fail(action, Fault::NotAFile, detail);
-    case DataFile::Outcome::FolderOfAnotherUser:
-        return fail(action, Fault::FolderOfAnotherUser, detail);
-    case DataFile::Outcome::FileOfAnotherUser:
-        return fail(action, Fault::FileOfAnotherUser, detail);
-    }
-    return false;
 }
 
 // Opens the existing file read-write (mode=rw never creates one), shared, and
@@ -254,25 +212,20 @@ bool GradeStore::prepareTable(Action action)
     Schema schema;
     if (!readSchema(db, action, &schema))
         return false;
-    const auto isBrandNew = [] { return QFileInfo(dataFilePath()).size() == 0; };
-    if (schema == Schema::Empty && isBrandNew()) {
+    if (schema == Schema::Empty && FirstFile::isBrandNew()) {
         const bool made = inTransaction(action, [&](QSqlDatabase &tx) {
             Schema again;
             if (!readSchema(tx, action, &again))
                 return false;
-            if (again != Schema::Empty || !isBrandNew())
+            if (again != Schema::Empty || !FirstFile::isBrandNew())
                 return true;   // another copy of the program made it meanwhile
-            QStringList columns;
-            for (const QString &field : GradeRecord::fieldNames())
-                columns.append(quoted(field) + QLatin1String(" TEXT"));
-            return exec(tx, action, QStringLiteral("CREATE TABLE \"%1\" (%2)")
-                                        .arg(TableName, columns.join(QLatin1String(", "))))
+            return exec(tx, action, FirstFile::createTableStatement(TableName))
                 && insertRow(tx, action, {}, nullptr);
         });
         if (!made || !readSchema(db, action, &schema))
             return false;
     }
-    if (schema == Schema::Empty && !hasDatabaseHeader())
+    if (schema == Schema::Empty && !FirstFile::hasDatabaseHeader())
         return fail(action, Fault::NotADatabase);
     if (schema != Schema::WithTable)
         return fail(action, Fault::TableMissing);
@@ -298,23 +251,6 @@ bool GradeStore::prepareTable(Action action)
             return false;
         return foundNow || insertRow(tx, action, {}, nullptr);
     });
-}
-
-// SQLite writes its journal beside the file: a folder the user cannot write
-// to stops every save of a file that is writable itself.
-bool GradeStore::isFolderReadOnly()
-{
-    const QByteArray file = QFile::encodeName(dataFilePath());
-    const QByteArray folder = QFile::encodeName(QFileInfo(dataFilePath()).absolutePath());
-    // As the effective user, whom the file system asks.
-    return ::faccessat(AT_FDCWD, folder.constData(), W_OK, AT_EACCESS) != 0
-        && ::faccessat(AT_FDCWD, file.constData(), W_OK, AT_EACCESS) == 0;
-}
-
-bool GradeStore::hasDatabaseHeader()
-{
-    QFile file(dataFilePath());
-    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
 }
 
 // Nothing has been written to the file before its shape passes.
@@ -428,6 +364,67 @@ bool GradeStore::readRecord(qint64 id, const QStringList &fields, QStringList *t
         texts->append(text);
     }
     return true;
+}
+
+// One statement inside BEGIN (deferred): SQLite takes the read lock at the
+// SELECT and keeps it to the COMMIT, so no writer comes between the fields.
+bool GradeStore::load(qint64 id, GradeFigures *figures)
+{
+    if (!ensureOpen(Action::Read))
+        return false;
+    QSqlDatabase db = database();
+    if (!exec(db, Action::Read, QStringLiteral("BEGIN")))
+        return false;
+    const QStringList &fields = GradeRecord::fieldNames();
+    QStringList texts;
+    bool read = false;
+    {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        prepare(query, QStringLiteral("SELECT %1 FROM \"%2\" WHERE rowid = ?")
+                           .arg(textColumns(fields), TableName));
+        query.addBindValue(id);
+        if (!run(query)) {
+            fail(Action::Read, query.lastError());
+        } else if (!query.next()) {
+            if (query.lastError().isValid())
+                fail(Action::Read, query.lastError());
+            else
+                fail(Action::Read, Fault::RecordMissing);
+        } else {
+            texts.reserve(fields.size());
+            for (int i = 0; i < fields.size(); ++i)
+                texts.append(decodeFieldText(query.value(i).toByteArray()));   // no value reads as ""
+            read = true;
+        }
+    }
+    if (read && exec(db, Action::Read, QStringLiteral("COMMIT"))) {
+        *figures = *GradeFigures::fromTexts(texts);
+        return true;
+    }
+    QSqlQuery rollback(db);
+    run(rollback, QStringLiteral("ROLLBACK"));   // may find none left to undo
+    return false;
+}
+
+bool GradeStore::save(qint64 id, const GradeFigures &figures, const QStringList &fields,
+                      const QHash<QString, QString> &shown,
+                      QList<QPair<QString, QString>> *changedElsewhere)
+{
+    QList<QPair<QString, QString>> texts;
+    texts.reserve(fields.size());
+    for (const QString &field : fields)
+        texts.append({field, figures.text(field)});
+    return updateRecord(id, texts, shown, changedElsewhere);
+}
+
+bool GradeStore::insert(const GradeFigures &figures, qint64 *id)
+{
+    QHash<QString, QString> texts;
+    const QStringList &fields = GradeRecord::fieldNames();
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        texts.insert(fields.at(i), figures.texts().at(i));
+    return insertRecord(texts, id);
 }
 
 bool GradeStore::updateRecord(qint64 id, const QList<QPair<QString, QString>> &texts,
@@ -601,9 +598,13 @@ bool GradeStore::ensureOpen(Action action)
 
 bool GradeStore::fail(Action action, Fault fault, const QString &detail)
 {
-    m_fault = fault;
-    const QString named = fault == Fault::UnknownName ? quoted(detail) : dataFilePath();
-    m_message = message(action, fault, named, detail);
+    m_fault.code = fault;
+    m_fault.action = action;
+    m_fault.path = fault == Fault::UnknownName ? detail : dataFilePath();
+    m_fault.detail = detail;
+    m_fault.milliseconds = fault == Fault::Locked ? s_busyTimeout
+        : fault == Fault::TooSlow                 ? s_statementTimeLimit
+                                                  : 0;
     if (fault == Fault::ReadOnly || fault == Fault::FolderReadOnly || fault == Fault::FileMoved)
         m_reopenBeforeWrite = true;
     return false;
@@ -611,133 +612,9 @@ bool GradeStore::fail(Action action, Fault fault, const QString &detail)
 
 bool GradeStore::fail(Action action, const QSqlError &error)
 {
-    const int code = error.nativeErrorCode().toInt();
-    switch (code & 0xff) {
-    case SqliteBusy:
-    case SqliteLocked:
-        return fail(action, Fault::Locked);
-    case SqliteReadOnly:
-        if (code == SqliteReadOnlyMoved)
-            return fail(action, Fault::FileMoved);
-        return fail(action, isFolderReadOnly() ? Fault::FolderReadOnly : Fault::ReadOnly);
-    case SqliteFull:
-        return fail(action, Fault::DiskFull);
-    case SqliteNotADatabase:
-    case SqliteCorrupt:
-        return fail(action, Fault::NotADatabase);
-    case SqliteInterrupt:
-        if (m_limit.expired())
-            return fail(action, Fault::TooSlow);
-        break;
-    default:
-        break;
-    }
-    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    return fail(action, Fault::Other, text);
-}
-
-// "<what could not be done> <file>: <reason>.\n<what became of the figures>"
-QString GradeStore::message(Action action, Fault fault, const QString &path, const QString &detail)
-{
-    QString lead;
-    QString outcome;
-    switch (action) {
-    case Action::Open:
-        lead = QStringLiteral("Velmora could not open %1");
-        outcome = QStringLiteral("Anything you type on this screen is kept, and saved once the "
-                                 "file can be opened.");
-        break;
-    case Action::Read:
-        lead = QStringLiteral("Velmora could not read your figures from %1");
-        outcome = QStringLiteral("The boxes still show what they showed before.");
-        break;
-    case Action::Save:
-        lead = QStringLiteral("Velmora could not save your figures to %1");
-        outcome = QStringLiteral("Your figures are still on the screen; the file keeps what it "
-                                 "held before.");
-        break;
-    case Action::Clear:
-        lead = QStringLiteral("Velmora could not clear the figures in %1");
-        outcome = QStringLiteral("The figures in the file have not been cleared.");
-        break;
-    }
-
-    QString reason;
-    switch (fault) {
-    case Fault::None:
-        return {};
-    case Fault::UnknownName:
-        reason = QStringLiteral("that is not the file that holds your figures; Velmora keeps "
-                                "them in %1").arg(dataFilePath());
-        break;
-    case Fault::CannotCreateFolder:
-        reason = QStringLiteral("its folder %1 could not be created (%2)")
-                     .arg(QFileInfo(dataFilePath()).absolutePath(), detail);
-        break;
-    case Fault::CannotCreateFile:
-        reason = QStringLiteral("the file could not be created (%1)").arg(detail);
-        break;
-    case Fault::NotAFile:
-        reason = QStringLiteral("Velmora keeps your figures in a regular file, and this is %1, so "
-                                "Velmora leaves it as it is").arg(detail);
-        break;
-    case Fault::NotADatabase:
-        reason = QStringLiteral("the file is damaged or is not a database at all, so Velmora "
-                                "leaves it as it is");
-        break;
-    case Fault::TableMissing:
-        reason = QStringLiteral("the file has no table \"%1\"").arg(TableName);
-        break;
-    case Fault::FieldMissing:
-        reason = detail;
-        break;
-    case Fault::WrongShape:
-        reason = detail + QStringLiteral(", so Velmora leaves the file as it is");
-        break;
-    case Fault::RecordMissing:
-        reason = QStringLiteral("the record shown on the screen is no longer in table \"%1\"; "
-                                "another program may have removed it").arg(TableName);
-        break;
-    case Fault::ReadOnly:
-        reason = QStringLiteral("the file is read-only");
-        break;
-    case Fault::FolderReadOnly:
-        reason = QStringLiteral("its folder %1 is read-only, and Velmora saves by writing a "
-                                "journal beside the file").arg(QFileInfo(dataFilePath()).absolutePath());
-        break;
-    case Fault::FolderOfAnotherUser:
-        reason = QStringLiteral("its folder %1 belongs to %2, who could read and change your "
-                                "figures there, so Velmora does not use it")
-                     .arg(QFileInfo(dataFilePath()).absolutePath(), detail);
-        break;
-    case Fault::FileOfAnotherUser:
-        reason = QStringLiteral("the file belongs to %1, who could read and change your figures "
-                                "in it, so Velmora leaves it as it is").arg(detail);
-        break;
-    case Fault::FileMoved:
-        reason = QStringLiteral("the file was moved or deleted while Velmora was using it");
-        break;
-    case Fault::Locked:
-        reason = QStringLiteral("another program kept the file locked for more than %1")
-                     .arg(secondsText(s_busyTimeout));
-        break;
-    case Fault::DiskFull:
-        reason = QStringLiteral("the disk is full");
-        break;
-    case Fault::TooSlow:
-        reason = QStringLiteral("the file took longer than %1 to answer, so Velmora stopped "
-                                "waiting for it").arg(secondsText(s_statementTimeLimit));
-        break;
-    case Fault::ChangedElsewhere:
-        reason = QStringLiteral("another program changed %1 in the file since this screen read "
-                                "it, and Velmora does not overwrite such a change without asking")
-                     .arg(detail);
-        break;
-    case Fault::Other:
-        reason = QStringLiteral("the database engine reported \"%1\"").arg(detail);
-        break;
-    }
-    return lead.arg(path) + QLatin1String(": ") + reason + QLatin1String(".\n") + outcome;
+    QString detail;
+    const Fault fault = sqliteFault(error, dataFilePath(), m_limit.expired(), &detail);
+    return fail(action, fault, detail);
 }
 
 } // namespace velmora

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "store/datafile.h"
+#include "store/gradefigures.h"
+#include "store/storefault.h"
 #include "store/statementtimelimit.h"
 
 #include <QHash>
@@ -36,37 +38,14 @@ namespace velmora {
 // lock up to the busy timeout and then run for up to statementTimeLimit().
 //
 // Each GradeStore owns one uniquely named connection, removed by close().
-// Every call that fails returns false and leaves a message in lastError()
-// that names the file and the reason in the user's terms.
+// Every call that fails returns false and leaves its fault in fault(): a
+// code with its detail, from which the screens make their messages.
 class GradeStore
 {
 public:
-    // Why the last call failed.
-    enum class Fault {
-        None,
-        UnknownName,        // not a name of the figures' file
-        CannotCreateFolder,
-        CannotCreateFile,
-        NotAFile,           // a folder, device, FIFO... stands at the file's path
-        FolderOfAnotherUser, // the data folder is another user's
-        FileOfAnotherUser,  // the file is another user's
-        NotADatabase,       // not a database, or damaged
-        TableMissing,
-        FieldMissing,
-        WrongShape,         // table "GPA" is not as TableShape asks
-        RecordMissing,      // the record was removed by another program
-        ReadOnly,
-        FolderReadOnly,     // the file could be written, its folder cannot
-        FileMoved,          // moved or deleted while open
-        Locked,             // held by another program past the busy timeout
-        DiskFull,
-        TooSlow,            // a statement ran past the time limit and was stopped
-        ChangedElsewhere,   // see updateRecord()
-        Other,              // anything else: the engine's own words
-    };
-
-    // What the user was doing; it opens the message.
-    enum class Action { Open, Read, Save, Clear };
+    // Why the last call failed, and what the user was doing.
+    using Fault = StoreFault::Code;
+    using Action = StoreFault::Action;
 
     static constexpr QLatin1String TableName{"GPA"};
     static constexpr QLatin1String FileName = DataFile::FileName;
@@ -98,6 +77,20 @@ public:
     // The cursor's records: their row ids in the table's order.
     bool recordIds(QList<qint64> *ids);
 
+    // Every field of one record, each text whole, read in one transaction
+    // (a deferred one, which takes no write lock): the texts are of one
+    // moment even while another program writes to the file.
+    bool load(qint64 id, GradeFigures *figures);
+
+    // Stores `fields` of `figures` into one record: updateRecord() with
+    // their texts, `shown` and `changedElsewhere` as there.
+    bool save(qint64 id, const GradeFigures &figures, const QStringList &fields,
+              const QHash<QString, QString> &shown = {},
+              QList<QPair<QString, QString>> *changedElsewhere = nullptr);
+
+    // Adds a record holding `figures`.
+    bool insert(const GradeFigures &figures, qint64 *id);
+
     // The texts of `fields` (GradeRecord names) of one record; a field that
     // holds no value reads as the empty text. A field longer than MaxBoxText
     // is not fetched at all: it reads as the empty text, and `tooLong`, when
@@ -126,18 +119,14 @@ public:
     // The file this store opened; invalid while it is closed.
     DataFile::Identity fileIdentity() const { return m_identity; }
 
-    Fault lastFault() const { return m_fault; }
-    QString lastError() const { return m_message; }
-
-    static QString message(Action action, Fault fault, const QString &path,
-                           const QString &detail = {});
+    Fault lastFault() const { return m_fault.code; }
+    const StoreFault &fault() const { return m_fault; }
 
 private:
     enum class Schema { Empty, WithTable, WithoutTable };
 
     QSqlDatabase database() const;
     bool openAs(Action action);
-    bool makeFile(Action action);
     bool connect(Action action);
     bool readSchema(QSqlDatabase &db, Action action, Schema *schema);
     bool prepareTable(Action action);
@@ -145,8 +134,6 @@ private:
     bool findChanges(QSqlDatabase &db, qint64 id, const QList<QPair<QString, QString>> &texts,
                      const QHash<QString, QString> &shown,
                      QList<QPair<QString, QString>> *changedElsewhere);
-    static bool hasDatabaseHeader();
-    static bool isFolderReadOnly();
     // Every statement is prepared and run through these, which start its
     // time limit afresh.
     bool prepare(QSqlQuery &query, const QString &sql);
@@ -162,8 +149,7 @@ private:
 
     QString m_connectionName;
     QString m_databaseName;
-    Fault m_fault = Fault::None;
-    QString m_message;
+    StoreFault m_fault;
     bool m_reopenBeforeWrite = false;
     DataFile::Identity m_identity;
     StatementTimeLimit m_limit;

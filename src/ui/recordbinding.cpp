@@ -4,6 +4,7 @@
 #include "store/datafile.h"
 #include "store/graderecord.h"
 #include "store/gradestore.h"
+#include "ui/storemessages.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -59,6 +60,18 @@ QString quotedFigure(const QString &text)
         shown += QChar(0x2026);
     }
     return QChar(0x201C) + shown + QChar(0x201D);
+}
+
+// A stored text's length in characters as the user counts them: a
+// character beyond the first 65,536 is one, not the two a QString holds.
+qint64 storedLength(const QString &text)
+{
+    qint64 length = text.size();
+    for (const QChar c : text) {
+        if (c.isLowSurrogate())
+            --length;
+    }
+    return length > GradeStore::MaxBoxText ? length : text.size();
 }
 
 QString capitalised(QString text)
@@ -265,7 +278,7 @@ bool RecordBinding::clearAll()
         return false;
     qint64 id = 0;
     if (!d->store.clearRecords(&id))
-        return d->report(d->store.lastError());
+        return d->report(storeFaultMessage(d->store.fault()));
     d->ids = {id};
     d->index = 0;
     d->state = State::OnRecord;
@@ -280,12 +293,10 @@ bool RecordBinding::deleteRecord()
     if (!d->ensureOpen())
         return false;
     if (d->state != State::OnRecord) {
-        return d->report(GradeStore::message(GradeStore::Action::Clear,
-                                             GradeStore::Fault::RecordMissing,
-                                             GradeStore::dataFilePath()));
+        return d->report(storeFaultMessage(GradeStore::Action::Clear, GradeStore::Fault::RecordMissing));
     }
     if (!d->store.deleteRecord(d->ids.at(d->index)))
-        return d->report(d->store.lastError());
+        return d->report(storeFaultMessage(d->store.fault()));
     d->ids.removeAt(d->index);
     d->state = State::NoCurrentRecord;
     d->clearChanged();   // the texts belonged to the record just removed
@@ -365,7 +376,7 @@ bool RecordBinding::Private::connectStore()
 {
     if (!store.open(databaseName) || !store.recordIds(&ids)) {
         store.close();
-        return report(store.lastError());
+        return report(storeFaultMessage(store.fault()));
     }
     openPending = false;
     index = 0;
@@ -393,31 +404,19 @@ bool RecordBinding::Private::fileReplaced() const
 // is none. With `keepChanged` the changed boxes keep what was typed.
 bool RecordBinding::Private::fill(bool keepChanged)
 {
-    QStringList fields;
-    QList<int> positions;
-    for (int i = 0; i < boxes.size(); ++i) {
-        const BoundBox &bound = boxes.at(i);
-        if (bound.box && !(keepChanged && bound.changed)) {
-            fields.append(bound.field);
-            positions.append(i);
-        }
-    }
-    QStringList texts;
-    QHash<QString, qint64> tooLong;
-    if (state == State::OnRecord) {
-        if (!store.readRecord(ids.at(index), fields, &texts, &tooLong))
-            return report(store.lastError());
-    } else {
-        texts.fill(QString(), fields.size());
-    }
+    GradeFigures figures;   // no current record: every box empty
+    if (state == State::OnRecord && !store.load(ids.at(index), &figures))
+        return report(storeFaultMessage(store.fault()));
     QList<QPair<QString, qint64>> leftOut;
-    for (int i = 0; i < positions.size(); ++i) {
-        BoundBox &bound = boxes[positions.at(i)];
-        if (tooLong.contains(bound.field)) {
-            setLeftOut(bound, tooLong.value(bound.field));
+    for (BoundBox &bound : boxes) {
+        if (!bound.box || (keepChanged && bound.changed))
+            continue;
+        const QString text = figures.text(bound.field);
+        if (text.size() > GradeStore::MaxBoxText) {
+            setLeftOut(bound, storedLength(text));
             leftOut.append({bound.field, bound.leftOut});
         } else {
-            setShown(bound, texts.at(i));
+            setShown(bound, text);
         }
     }
     shownFrom = store.fileIdentity();
@@ -494,12 +493,14 @@ bool RecordBinding::Private::fillFrom(int target)
 bool RecordBinding::Private::writeChanged()
 {
     for (;;) {
-        QList<QPair<QString, QString>> texts;
+        GradeFigures edited;
+        QStringList fields;
         QHash<QString, QString> typed;
         QHash<QString, QString> shown;
         for (const BoundBox &bound : std::as_const(boxes)) {
             if (bound.changed && bound.box) {
-                texts.append({bound.field, bound.box->text()});
+                edited.setText(bound.field, bound.box->text());
+                fields.append(bound.field);
                 typed.insert(bound.field, bound.box->text());
                 // A field too long for its box was never shown: typing into
                 // the box replaces it, as the user was told.
@@ -508,7 +509,7 @@ bool RecordBinding::Private::writeChanged()
             }
         }
         QList<QPair<QString, QString>> changedElsewhere;
-        if (store.updateRecord(ids.at(index), texts, shown, &changedElsewhere)) {
+        if (store.save(ids.at(index), edited, fields, shown, &changedElsewhere)) {
             for (BoundBox &bound : boxes) {
                 if (bound.changed && bound.box) {
                     bound.shown = bound.box->text();
@@ -519,7 +520,7 @@ bool RecordBinding::Private::writeChanged()
             return true;
         }
         if (store.lastFault() != GradeStore::Fault::ChangedElsewhere || !prompts.askOverwrite)
-            return report(store.lastError());
+            return report(storeFaultMessage(store.fault()));
         if (!resolve(changedElsewhere, typed))
             return false;
     }
@@ -572,13 +573,16 @@ bool RecordBinding::Private::writeEveryBox()
     if (!connectStore())
         return false;
     if (state == State::OnRecord) {
-        QList<QPair<QString, QString>> texts;
+        GradeFigures onScreen;
+        QStringList fields;
         for (const BoundBox &bound : std::as_const(boxes)) {
-            if (bound.box && (bound.leftOut < 0 || bound.changed))
-                texts.append({bound.field, bound.box->text()});
+            if (bound.box && (bound.leftOut < 0 || bound.changed)) {
+                onScreen.setText(bound.field, bound.box->text());
+                fields.append(bound.field);
+            }
         }
-        if (!store.updateRecord(ids.at(index), texts))
-            return report(store.lastError());
+        if (!store.save(ids.at(index), onScreen, fields))
+            return report(storeFaultMessage(store.fault()));
         for (BoundBox &bound : boxes) {
             if (bound.box && (bound.leftOut < 0 || bound.changed)) {
                 bound.shown = bound.box->text();
@@ -626,14 +630,14 @@ bool RecordBinding::Private::writeIntoReplacedFile()
 
 bool RecordBinding::Private::storeNewRecord()
 {
-    QHash<QString, QString> texts;
+    GradeFigures onScreen;   // the fields of no box stay empty
     for (const BoundBox &bound : std::as_const(boxes)) {
         if (bound.box)
-            texts.insert(bound.field, bound.box->text());
+            onScreen.setText(bound.field, bound.box->text());
     }
     qint64 id = 0;
-    if (!store.insertRecord(texts, &id))
-        return report(store.lastError());
+    if (!store.insert(onScreen, &id))
+        return report(storeFaultMessage(store.fault()));
     ids.append(id);
     index = int(ids.size()) - 1;
     state = State::OnRecord;

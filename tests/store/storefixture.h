@@ -7,6 +7,7 @@
 
 #include "store/graderecord.h"
 #include "store/gradestore.h"
+#include "ui/storemessages.h"
 
 #include <QDir>
 #include <QFile>
@@ -206,7 +207,7 @@ private:
 inline void makeStoreFile()
 {
     GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
+    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
 }
 
 // An SQLite file at the data path made from `statements`, as another program

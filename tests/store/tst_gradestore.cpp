@@ -49,6 +49,11 @@ private slots:
     void fieldsPastTheBoxBoundAreNotFetched_data();
     void fieldsPastTheBoxBoundAreNotFetched();
 
+    void loadGivesEveryFieldWhole();
+    void loadReadsBesideAnotherWriter();
+    void saveStoresTheNamedFieldsOnly_data();
+    void saveStoresTheNamedFieldsOnly();
+
     void relativeDataHomeIsIgnored();
     void withoutHomeTheAccountsHomeFolderIsUsed();
     void readOnlyFolderIsNamedAsTheCause();
@@ -82,7 +87,7 @@ void tst_GradeStore::firstStartCreatesFileWithOneEmptyRecord()
     QCOMPARE(DataHome::file(), home.path() + QStringLiteral("/Velmora/Gpa.sqlite"));
 
     GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
+    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
     store.close();
 
     QCOMPARE(fileMode(DataHome::file()), mode_t(0600));
@@ -122,14 +127,14 @@ void tst_GradeStore::threeNamesReachOneFile()
     DataHome home;
 
     GradeStore first;
-    QVERIFY2(first.open(writer), qPrintable(first.lastError()));
+    QVERIFY2(first.open(writer), qPrintable(storeFaultMessage(first.fault())));
     QList<qint64> ids;
     QVERIFY(first.recordIds(&ids));
     QVERIFY(first.updateRecord(ids.first(), {{QStringLiteral("quartergpa5"), writer}}));
     first.close();
 
     GradeStore second;
-    QVERIFY2(second.open(reader), qPrintable(second.lastError()));
+    QVERIFY2(second.open(reader), qPrintable(storeFaultMessage(second.fault())));
     QVERIFY(second.recordIds(&ids));
     QCOMPARE(ids.size(), 1);
     QStringList texts;
@@ -161,7 +166,7 @@ void tst_GradeStore::otherNamesAreRefused()
     GradeStore store;
     QVERIFY(!store.open(name));
     QCOMPARE(store.lastFault(), GradeStore::Fault::UnknownName);
-    const QString message = store.lastError();
+    const QString message = storeFaultMessage(store.fault());
     QVERIFY2(message.contains(QLatin1Char('"') + name + QLatin1Char('"')), qPrintable(message));
     QVERIFY2(message.contains(DataHome::file()), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("not the file that holds your figures")), qPrintable(message));
@@ -179,7 +184,7 @@ void tst_GradeStore::tableWithoutRecordGetsOne()
     }
 
     GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
+    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
     QList<qint64> ids;
     QVERIFY(store.recordIds(&ids));
     QCOMPARE(ids.size(), 1);
@@ -199,7 +204,7 @@ void tst_GradeStore::emptyFileIsSetUp()
     DataHome::writeFile({});
 
     GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
+    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
     store.close();
     PlainConnection plain;
     QCOMPARE(plain.recordCount(), 1);
@@ -216,7 +221,7 @@ void tst_GradeStore::reopeningChangesNothing()
     const QByteArray before = DataHome::fileBytes();
 
     GradeStore store;
-    QVERIFY2(store.open(OtherTermsName), qPrintable(store.lastError()));
+    QVERIFY2(store.open(OtherTermsName), qPrintable(storeFaultMessage(store.fault())));
     store.close();
     QCOMPARE(DataHome::fileBytes(), before);
 }
@@ -247,7 +252,7 @@ void tst_GradeStore::notADatabaseIsLeftUntouched()
     GradeStore store;
     QVERIFY(!store.open(MainScreenName));
     QCOMPARE(store.lastFault(), GradeStore::Fault::NotADatabase);
-    const QString message = store.lastError();
+    const QString message = storeFaultMessage(store.fault());
     QVERIFY2(message.startsWith(QStringLiteral("Velmora could not open ") + DataHome::file() + QLatin1Char(':')),
              qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("damaged or is not a database")), qPrintable(message));
@@ -280,7 +285,7 @@ void tst_GradeStore::missingTableIsReported()
     GradeStore store;
     QVERIFY(!store.open(MainScreenName));
     QCOMPARE(store.lastFault(), GradeStore::Fault::TableMissing);
-    const QString message = store.lastError();
+    const QString message = storeFaultMessage(store.fault());
     QVERIFY2(message.contains(DataHome::file() + QStringLiteral(": the file has no table \"GPA\".")),
              qPrintable(message));
     QCOMPARE(DataHome::fileBytes(), before);
@@ -320,8 +325,8 @@ void tst_GradeStore::missingFieldsAreNamed()
     GradeStore store;
     QVERIFY(!store.open(MainScreenName));
     QCOMPARE(store.lastFault(), GradeStore::Fault::FieldMissing);
-    QVERIFY2(store.lastError().contains(DataHome::file() + QStringLiteral(": ") + reason),
-             qPrintable(store.lastError()));
+    QVERIFY2(storeFaultMessage(store.fault()).contains(DataHome::file() + QStringLiteral(": ") + reason),
+             qPrintable(storeFaultMessage(store.fault())));
     QCOMPARE(DataHome::fileBytes(), before);
 }
 
@@ -342,8 +347,8 @@ void tst_GradeStore::folderThatCannotBeCreated()
     QCOMPARE(store.lastFault(), GradeStore::Fault::CannotCreateFolder);
     const QString expected = QStringLiteral("Velmora could not open %1: its folder %2 could not be created (")
                                  .arg(DataHome::file(), DataHome::folder());
-    QVERIFY2(store.lastError().startsWith(expected), qPrintable(store.lastError()));
-    QVERIFY2(store.lastError().contains(QStringLiteral("Not a directory")), qPrintable(store.lastError()));
+    QVERIFY2(storeFaultMessage(store.fault()).startsWith(expected), qPrintable(storeFaultMessage(store.fault())));
+    QVERIFY2(storeFaultMessage(store.fault()).contains(QStringLiteral("Not a directory")), qPrintable(storeFaultMessage(store.fault())));
 }
 
 void tst_GradeStore::fileThatCannotBeCreated()
@@ -361,10 +366,10 @@ void tst_GradeStore::fileThatCannotBeCreated()
         QVERIFY(!store.open(MainScreenName));
     }
     QCOMPARE(store.lastFault(), GradeStore::Fault::CannotCreateFile);
-    QVERIFY2(store.lastError().startsWith(QStringLiteral("Velmora could not open %1: the file could not be created (")
+    QVERIFY2(storeFaultMessage(store.fault()).startsWith(QStringLiteral("Velmora could not open %1: the file could not be created (")
                                               .arg(DataHome::file())),
-             qPrintable(store.lastError()));
-    QVERIFY2(store.lastError().contains(QStringLiteral("Permission denied")), qPrintable(store.lastError()));
+             qPrintable(storeFaultMessage(store.fault())));
+    QVERIFY2(storeFaultMessage(store.fault()).contains(QStringLiteral("Permission denied")), qPrintable(storeFaultMessage(store.fault())));
     QVERIFY(!QFileInfo::exists(DataHome::file()));
     QFile::setPermissions(DataHome::folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -379,12 +384,12 @@ void tst_GradeStore::lockedPastTheTimeout()
     GradeStore store;
     QVERIFY(!store.open(MainScreenName));
     QCOMPARE(store.lastFault(), GradeStore::Fault::Locked);
-    QVERIFY2(store.lastError().contains(
+    QVERIFY2(storeFaultMessage(store.fault()).contains(
                  DataHome::file() + QStringLiteral(": another program kept the file locked for more than 0.2 seconds.")),
-             qPrintable(store.lastError()));
+             qPrintable(storeFaultMessage(store.fault())));
 
     QCOMPARE(other.exec(QStringLiteral("ROLLBACK")), QString());
-    QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
+    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
 }
 
 // A fault that has no words of the program's own is named in the engine's:
@@ -397,12 +402,12 @@ void tst_GradeStore::engineRefusalGivesItsOwnWords()
                  QStringLiteral(", CONSTRAINT \"figures are frozen\" CHECK (quartergpa1 <> '4')"));
     makeForeignDatabase({table, QStringLiteral("INSERT INTO \"GPA\" (quartergpa1) VALUES ('')")});
     GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
+    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
     QList<qint64> ids;
     QVERIFY(store.recordIds(&ids));
     QVERIFY(!store.updateRecord(ids.first(), {{QStringLiteral("quartergpa1"), QStringLiteral("4")}}));
     QCOMPARE(store.lastFault(), GradeStore::Fault::Other);
-    QCOMPARE(store.lastError(),
+    QCOMPARE(storeFaultMessage(store.fault()),
              QStringLiteral("Velmora could not save your figures to %1: the database engine reported "
                             "\"CHECK constraint failed: figures are frozen\".\nYour figures are "
                             "still on the screen; the file keeps what it held before.")
@@ -441,14 +446,14 @@ void tst_GradeStore::otherShapesThatKeepTextAreUsed()
     makeForeignDatabase({table});
 
     GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
+    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
     QList<qint64> ids;
     QVERIFY(store.recordIds(&ids));
     QCOMPARE(ids.size(), 1);
     const QList<QPair<QString, QString>> figures = {{QStringLiteral("quartergpa1"), QStringLiteral("3.50")},
                                                     {QStringLiteral("quarterhours1"), QStringLiteral("007")},
                                                     {QStringLiteral("quartergpa2"), QStringLiteral("1E3")}};
-    QVERIFY2(store.updateRecord(ids.first(), figures), qPrintable(store.lastError()));
+    QVERIFY2(store.updateRecord(ids.first(), figures), qPrintable(storeFaultMessage(store.fault())));
     QStringList texts;
     QVERIFY(store.readRecord(ids.first(), {QStringLiteral("quartergpa1"), QStringLiteral("quarterhours1"),
                                            QStringLiteral("quartergpa2")}, &texts));
@@ -464,7 +469,7 @@ void tst_GradeStore::statementPastTheTimeLimitIsStopped()
     makeStoreFile();
     GradeStore::setStatementTimeLimit(200);
     GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
+    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
     QList<qint64> ids;
     QVERIFY(store.recordIds(&ids));
     PlainConnection other;
@@ -476,7 +481,7 @@ void tst_GradeStore::statementPastTheTimeLimitIsStopped()
 
     QVERIFY(!store.updateRecord(ids.first(), {{QStringLiteral("quartergpa1"), QStringLiteral("4")}}));
     QCOMPARE(store.lastFault(), GradeStore::Fault::TooSlow);
-    QCOMPARE(store.lastError(),
+    QCOMPARE(storeFaultMessage(store.fault()),
              QStringLiteral("Velmora could not save your figures to %1: the file took longer than 0.2 "
                             "seconds to answer, so Velmora stopped waiting for it.\nYour figures are "
                             "still on the screen; the file keeps what it held before.")
@@ -486,7 +491,7 @@ void tst_GradeStore::statementPastTheTimeLimitIsStopped()
 
     QCOMPARE(other.exec(QStringLiteral("DROP TRIGGER forever")), QString());
     QVERIFY2(store.updateRecord(ids.first(), {{QStringLiteral("quartergpa1"), QStringLiteral("4")}}),
-             qPrintable(store.lastError()));
+             qPrintable(storeFaultMessage(store.fault())));
     QCOMPARE(other.field(QStringLiteral("quartergpa1")).toString(), QStringLiteral("4"));
 }
 
@@ -529,14 +534,14 @@ void tst_GradeStore::fieldsPastTheBoxBoundAreNotFetched()
                  QString());
     }
     GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
+    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
     QList<qint64> ids;
     QVERIFY(store.recordIds(&ids));
     QStringList texts;
     QHash<QString, qint64> tooLong;
     QVERIFY2(store.readRecord(ids.first(), {QStringLiteral("quartergpa1"), QStringLiteral("quartergpa2"),
                                             QStringLiteral("quartergpa3")}, &texts, &tooLong),
-             qPrintable(store.lastError()));
+             qPrintable(storeFaultMessage(store.fault())));
     QCOMPARE(texts.size(), 3);
     QCOMPARE(texts.at(0), QStringLiteral("3.5"));
     QCOMPARE(texts.at(1).size(), readLength);
@@ -545,6 +550,113 @@ void tst_GradeStore::fieldsPastTheBoxBoundAreNotFetched()
         QCOMPARE(tooLong, (QHash<QString, qint64>()));
     else
         QCOMPARE(tooLong, (QHash<QString, qint64>{{QStringLiteral("quartergpa2"), reported}}));
+}
+
+// Every field, however long, as the file holds it; a field without a value
+// reads as the empty text.
+void tst_GradeStore::loadGivesEveryFieldWhole()
+{
+    DataHome home;
+    makeStoreFile();
+    const qint64 bound = GradeStore::MaxBoxText;
+    {
+        PlainConnection plain;
+        QCOMPARE(plain.exec(QStringLiteral("UPDATE GPA SET quartergpa1 = '3.5', quarterhours11 = NULL, "
+                                           "quartergpa2 = hex(zeroblob(%1)) || 'x'").arg(bound / 2)),
+                 QString());
+    }
+    GradeStore store;
+    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
+    QList<qint64> ids;
+    QVERIFY(store.recordIds(&ids));
+    GradeFigures figures;
+    figures.setText(QStringLiteral("quartergpa3"), QStringLiteral("left from before"));
+    QVERIFY2(store.load(ids.first(), &figures), qPrintable(storeFaultMessage(store.fault())));
+    QCOMPARE(figures.termPoints(1), QStringLiteral("3.5"));
+    QCOMPARE(figures.termPoints(2).size(), bound + 1);
+    QVERIFY(figures.termPoints(2).endsWith(QLatin1Char('x')));
+    QCOMPARE(figures.termPoints(3), QString());
+    QCOMPARE(figures.totalHours(), QString());
+
+    QVERIFY(!store.load(ids.first() + 1, &figures));
+    QCOMPARE(store.lastFault(), GradeStore::Fault::RecordMissing);
+    QCOMPARE(store.fault().action, GradeStore::Action::Read);
+}
+
+// Another copy of the program in the middle of a save holds the write lock:
+// the figures still load, as last committed, without waiting for it.
+void tst_GradeStore::loadReadsBesideAnotherWriter()
+{
+    DataHome home;
+    makeStoreFile();
+    GradeStore store;
+    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
+    QList<qint64> ids;
+    QVERIFY(store.recordIds(&ids));
+    QVERIFY(store.updateRecord(ids.first(), {{QStringLiteral("quartergpa4"), QStringLiteral("12")}}));
+
+    PlainConnection writer;
+    QCOMPARE(writer.exec(QStringLiteral("BEGIN IMMEDIATE")), QString());
+    QCOMPARE(writer.exec(QStringLiteral("UPDATE GPA SET quartergpa4 = '99'")), QString());
+    GradeFigures figures;
+    QVERIFY2(store.load(ids.first(), &figures), qPrintable(storeFaultMessage(store.fault())));
+    QCOMPARE(figures.termPoints(4), QStringLiteral("12"));
+    QCOMPARE(writer.exec(QStringLiteral("COMMIT")), QString());   // the load left no lock behind
+
+    QVERIFY(store.load(ids.first(), &figures));
+    QCOMPARE(figures.termPoints(4), QStringLiteral("99"));
+}
+
+void tst_GradeStore::saveStoresTheNamedFieldsOnly_data()
+{
+    QTest::addColumn<QString>("elsewhere");   // stored in quartergpa1 by another program after the load
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("nobody else wrote") << QString() << true;
+    QTest::newRow("another program changed a saved field") << QStringLiteral("7") << false;
+}
+
+// Only the named fields go to the file, each checked against the text it was
+// loaded with; a field changed elsewhere stops the whole save.
+void tst_GradeStore::saveStoresTheNamedFieldsOnly()
+{
+    QFETCH(QString, elsewhere);
+    QFETCH(bool, saved);
+    DataHome home;
+    makeStoreFile();
+    {
+        PlainConnection plain;
+        QCOMPARE(plain.exec(QStringLiteral("UPDATE GPA SET quartergpa1 = '1', quartergpa2 = '2'")), QString());
+    }
+    GradeStore store;
+    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
+    QList<qint64> ids;
+    QVERIFY(store.recordIds(&ids));
+    GradeFigures loaded;
+    QVERIFY(store.load(ids.first(), &loaded));
+    if (!elsewhere.isEmpty()) {
+        PlainConnection plain;
+        QCOMPARE(plain.exec(QStringLiteral("UPDATE GPA SET quartergpa1 = ?"), {elsewhere}), QString());
+    }
+
+    GradeFigures edited = loaded;
+    edited.setText(QStringLiteral("quartergpa1"), QStringLiteral("10"));
+    edited.setText(QStringLiteral("quartergpa2"), QStringLiteral("20"));   // not named: stays
+    QList<QPair<QString, QString>> changed;
+    const QHash<QString, QString> shown{{QStringLiteral("quartergpa1"), loaded.termPoints(1)}};
+    QCOMPARE(store.save(ids.first(), edited, {QStringLiteral("quartergpa1")}, shown, &changed), saved);
+
+    GradeFigures now;
+    QVERIFY(store.load(ids.first(), &now));
+    QCOMPARE(now.termPoints(2), QStringLiteral("2"));
+    if (saved) {
+        QCOMPARE(now.termPoints(1), QStringLiteral("10"));
+        QVERIFY(changed.isEmpty());
+    } else {
+        QCOMPARE(now.termPoints(1), elsewhere);
+        QCOMPARE(store.lastFault(), GradeStore::Fault::ChangedElsewhere);
+        QCOMPARE(changed, (QList<QPair<QString, QString>>{{QStringLiteral("quartergpa1"), elsewhere}}));
+    }
 }
 
 void tst_GradeStore::relativeDataHomeIsIgnored()
@@ -565,7 +677,7 @@ void tst_GradeStore::relativeDataHomeIsIgnored()
 
     QCOMPARE(GradeStore::dataFilePath(), home.path() + QStringLiteral("/.local/share/Velmora/Gpa.sqlite"));
     GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
+    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
     store.close();
     QVERIFY(QFileInfo(GradeStore::dataFilePath()).isFile());
     QVERIFY(QDir(startedFrom.path()).isEmpty());
@@ -614,14 +726,14 @@ void tst_GradeStore::readOnlyFolderIsNamedAsTheCause()
         OrdinaryUser user;
         if (!user.ok())
             QSKIP("Running as root without the right to act as another user: root writes in any folder.");
-        QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
+        QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
         QList<qint64> ids;
         QVERIFY(store.recordIds(&ids));
         QVERIFY(!store.updateRecord(ids.first(), {{QStringLiteral("quartergpa1"), QStringLiteral("3.5")}}));
         store.close();
     }
     QCOMPARE(store.lastFault(), GradeStore::Fault::FolderReadOnly);
-    QCOMPARE(store.lastError(),
+    QCOMPARE(storeFaultMessage(store.fault()),
              QStringLiteral("Velmora could not save your figures to %1: its folder %2 is read-only, and "
                             "Velmora saves by writing a journal beside the file.\nYour figures are still "
                             "on the screen; the file keeps what it held before.")
@@ -654,7 +766,7 @@ void tst_GradeStore::foldersArePrivateWhateverTheUmask()
     });
 
     GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
+    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
     store.close();
     for (const QString &folder : {top, top + QStringLiteral("/by"), top + QStringLiteral("/by/velmora"),
                                   DataHome::folder()})
@@ -671,7 +783,7 @@ void tst_GradeStore::openFolderAndFileAreNarrowed()
     const QByteArray before = DataHome::fileBytes();
 
     GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
+    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
     store.close();
     QCOMPARE(fileMode(DataHome::folder()), mode_t(0700));
     QCOMPARE(fileMode(DataHome::file()), mode_t(0600));
@@ -712,7 +824,7 @@ void tst_GradeStore::onlyARegularFileIsUsed()
     GradeStore store;
     QVERIFY(!store.open(MainScreenName));
     QCOMPARE(store.lastFault(), GradeStore::Fault::NotAFile);
-    QCOMPARE(store.lastError(),
+    QCOMPARE(storeFaultMessage(store.fault()),
              QStringLiteral("Velmora could not open %1: Velmora keeps your figures in a regular file, and "
                             "%2, so Velmora leaves it as it is.\nAnything you type on this screen is "
                             "kept, and saved once the file can be opened.")
@@ -732,7 +844,7 @@ void tst_GradeStore::linkToARegularFileIsUsed()
     QVERIFY(QFile::link(elsewhere, DataHome::file()));
 
     GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
+    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
     QList<qint64> ids;
     QVERIFY(store.recordIds(&ids));
     QVERIFY(store.updateRecord(ids.first(), {{QStringLiteral("quartergpa1"), QStringLiteral("3.5")}}));

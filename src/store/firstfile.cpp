@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "store/firstfile.h"
+
+#include "store/datafile.h"
+#include "store/graderecord.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace velmora::FirstFile {
+
+StoreFault::Code prepare(QString *detail)
+{
+    using Code = StoreFault::Code;
+    switch (DataFile::prepare(detail)) {
+    case DataFile::Outcome::Ready:
+        return Code::None;
+    case DataFile::Outcome::CannotCreateFolder:
+        return Code::CannotCreateFolder;
+    case DataFile::Outcome::CannotCreateFile:
+        return Code::CannotCreateFile;
+    case DataFile::Outcome::NotAFile:
+        return Code::NotAFile;
+    case DataFile::Outcome::FolderOfAnotherUser:
+        return Code::FolderOfAnotherUser;
+    case DataFile::Outcome::FileOfAnotherUser:
+        return Code::FileOfAnotherUser;
+    }
+    return Code::Other;
+}
+
+bool isBrandNew()
+{
+    return QFileInfo(DataFile::path()).size() == 0;
+}
+
+bool hasDatabaseHeader()
+{
+    QFile file(DataFile::path());
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
+}
+
+QString createTableStatement(const QString &table)
+{
+    QStringList columns;
+    for (const QString &field : GradeRecord::fieldNames())
+        columns.append(QLatin1Char('"') + field + QLatin1String("\" TEXT"));
+    return QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table, columns.join(QLatin1String(", ")));
+}
+
+} // namespace velmora::FirstFile

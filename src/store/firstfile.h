@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "store/storefault.h"
+
+#include <QString>
+
+namespace velmora {
+
+// The figures' file on first start: the folders and an empty file of mode
+// 0600 (DataFile), which SQLite then takes as an empty database, and the
+// statement that gives a brand-new file its table. GradeStore runs that
+// statement, with the one empty record, in one transaction.
+namespace FirstFile {
+
+// Makes what is missing of the folders and the file; Code::None when the
+// file stands ready, else the fault with the system's words in `detail`.
+StoreFault::Code prepare(QString *detail);
+
+// The file holds no byte at all: made by prepare() and not yet written.
+bool isBrandNew();
+
+// The file starts as every SQLite database does.
+bool hasDatabaseHeader();
+
+// CREATE TABLE for `table` with one TEXT column per GradeRecord field.
+QString createTableStatement(const QString &table);
+
+} // namespace FirstFile
+
+} // namespace velmora
