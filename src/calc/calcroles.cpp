@@ -2,6 +2,7 @@
 #include "calc/calcroles.h"
 
 #include "calc/numbertext.h"
+#include "calc/quotedtext.h"
 
 #include <limits>
 
@@ -47,12 +48,6 @@ namespace velmora {
 
 namespace {
 
-constexpr qsizetype shownCharacters = 40;
-constexpr QChar leftQuote(0x201C);
-constexpr QChar rightQuote(0x201D);
-constexpr QChar ellipsis(0x2026);
-constexpr QChar replacement(QChar::ReplacementCharacter);
-
 // How a role is named in a sentence, and whether it takes "is" or "are".
 struct RoleName
 {
@@ -97,58 +92,6 @@ QString subject(Role role)
     return words;
 }
 
-bool isVisibleSafe(QChar c)
-{
-    switch (c.category()) {
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        return false;
-    default:
-        return true;
-    }
-}
-
-// The text as it can safely stand inside a message: C0 controls become
-// their control pictures (U+2400 + code), DEL becomes ␡, other controls,
-// format characters, line breaks and unpaired surrogates become �.
-QString visibleText(const QString &text)
-{
-    QString shown;
-    shown.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            shown.append(c);
-            shown.append(text.at(++i));
-        } else if (c.isSurrogate()) {
-            shown.append(replacement);
-        } else if (c.unicode() < 0x20) {
-            shown.append(QChar(0x2400 + c.unicode()));
-        } else if (c.unicode() == 0x7F) {
-            shown.append(QChar(0x2421));
-        } else if (!isVisibleSafe(c)) {
-            shown.append(replacement);
-        } else {
-            shown.append(c);
-        }
-    }
-    return shown;
-}
-
-// The first `shownCharacters` characters and "…" when the text is longer;
-// a surrogate pair is never cut in half.
-QString shortened(const QString &text)
-{
-    if (text.size() <= shownCharacters)
-        return text;
-    qsizetype cut = shownCharacters;
-    if (text.at(cut - 1).isHighSurrogate())
-        --cut;
-    return text.left(cut) + ellipsis;
-}
-
 bool onlyBlanks(const QString &text)
 {
     for (QChar c : text) {
@@ -165,7 +108,7 @@ QString describeText(const QString &text)
         return QStringLiteral("it is empty");
     if (onlyBlanks(text))
         return QStringLiteral("it holds only blanks");
-    return leftQuote + visibleText(shortened(text)) + rightQuote;
+    return quotedText(text);
 }
 
 QString notANumberMessage(const CalcFailure &failure, QChar decimalSeparator)
@@ -178,7 +121,7 @@ QString notANumberMessage(const CalcFailure &failure, QChar decimalSeparator)
     }
     return subject(failure.role) + QStringLiteral(" not a number: ") + describeText(failure.text)
         + QStringLiteral(".\nType a number such as ") + numbers.SingleToText(3.67f)
-        + QStringLiteral(" (use ") + leftQuote + decimalSeparator + rightQuote
+        + QStringLiteral(" (use ") + quotedText(QString(decimalSeparator))
         + QStringLiteral(" as the decimal separator).");
 }
 

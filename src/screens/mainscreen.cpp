@@ -6,6 +6,7 @@
 #include "commands/helpcommand.h"
 #include "commands/printcommand.h"
 #include "store/graderecord.h"
+#include "store/gradestore.h"
 #include "ui/messages.h"
 #include "ui/recordbinding.h"
 #include "ui/screenkit.h"
@@ -20,7 +21,7 @@ namespace velmora {
 
 namespace {
 
-const QString DatabaseName = QStringLiteral("C:\\Program Files\\gpa\\Gpa.mdb");
+const QString DatabaseName = GradeStore::MainScreenFileName;
 
 const char *const TermWords[] = {"First", "Second", "Third", "Fourth", "Fifth",
                                  "Sixth", "Seventh", "Eighth", "Ninth", "Tenth"};

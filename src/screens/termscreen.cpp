@@ -3,6 +3,7 @@
 
 #include "calc/termcalculator.h"
 #include "store/graderecord.h"
+#include "store/gradestore.h"
 #include "ui/messages.h"
 #include "ui/recordbinding.h"
 #include "ui/screenkit.h"
@@ -61,8 +62,8 @@ constexpr QSize GpaBoxSize(1095, 285);
 constexpr QSize GpaLabelSize(1095, 615);
 constexpr QSize RecordBarSize(1140, 345);
 
-const QString Term1Database = QStringLiteral("C:\\Program Files\\GPA\\Gpa.mdb");
-const QString TermsDatabase = QStringLiteral("C:\\Program Files\\gpa\\GPA.mdb");
+const QString Term1Database = GradeStore::FirstTermFileName;
+const QString TermsDatabase = GradeStore::OtherTermsFileName;
 
 } // namespace
 

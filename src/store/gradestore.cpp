@@ -18,10 +18,6 @@ namespace velmora {
 
 namespace {
 
-// The name under which every data screen knows the figures' file; the screens
-// differ only in its letter case.
-constexpr QLatin1String ScreenFileName{"C:\\Program Files\\gpa\\Gpa.mdb"};
-
 int s_busyTimeout = 3000;
 int s_statementTimeLimit = 5000;
 int s_connectionCount = 0;
@@ -76,7 +72,8 @@ QString GradeStore::dataFilePath()
 
 bool GradeStore::isKnownName(const QString &databaseName)
 {
-    return databaseName.compare(ScreenFileName, Qt::CaseInsensitive) == 0;
+    // The screens' names differ only in letter case.
+    return databaseName.compare(MainScreenFileName, Qt::CaseInsensitive) == 0;
 }
 
 int GradeStore::busyTimeout()

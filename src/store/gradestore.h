@@ -47,6 +47,13 @@ public:
     using Fault = StoreFault::Code;
     using Action = StoreFault::Action;
 
+    // The names under which the data screens know the figures' file, in
+    // their letter case: the main screen's, the first term's screen's and
+    // that of the screens of terms 2 to 10.
+    static constexpr QLatin1String MainScreenFileName{"C:\\Program Files\\gpa\\Gpa.mdb"};
+    static constexpr QLatin1String FirstTermFileName{"C:\\Program Files\\GPA\\Gpa.mdb"};
+    static constexpr QLatin1String OtherTermsFileName{"C:\\Program Files\\gpa\\GPA.mdb"};
+
     static constexpr QLatin1String TableName{"GPA"};
     static constexpr QLatin1String FileName = DataFile::FileName;
     static constexpr QLatin1String ConnectionPrefix{"velmora-store-"};

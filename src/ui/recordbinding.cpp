@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/recordbinding.h"
 
+#include "calc/quotedtext.h"
 #include "store/datafile.h"
 #include "store/graderecord.h"
 #include "store/gradestore.h"
@@ -39,27 +40,10 @@ struct BoundBox
 
 enum class Move { First, Previous, Next, Last };
 
-constexpr qsizetype ShownCharacters = 40;
-
-// A stored or typed text inside a question: in quotes, its first 40
-// characters, with line breaks and other invisible characters as U+FFFD.
+// A stored or typed text inside a question.
 QString quotedFigure(const QString &text)
 {
-    if (text.isEmpty())
-        return QStringLiteral("nothing");
-    QString shown = text.left(ShownCharacters);
-    for (QChar &c : shown) {
-        const auto category = c.category();
-        if (c.unicode() < 0x20 || category == QChar::Other_Control || category == QChar::Other_Format
-            || category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
-            c = QChar::ReplacementCharacter;
-    }
-    if (text.size() > ShownCharacters) {
-        if (shown.back().isHighSurrogate())
-            shown.chop(1);
-        shown += QChar(0x2026);
-    }
-    return QChar(0x201C) + shown + QChar(0x201D);
+    return text.isEmpty() ? QStringLiteral("nothing") : quotedText(text);
 }
 
 // A stored text's length in characters as the user counts them: a

@@ -73,6 +73,7 @@ private slots:
     void textsSurviveExactly_data();
     void textsSurviveExactly();
     void nextScreenReadsWhatTheLastOneWrote();
+    void questionShowsInvisibleCharacters();
 
     void clearAllLeavesOneEmptyRecord_data();
     void clearAllLeavesOneEmptyRecord();
@@ -281,6 +282,28 @@ void tst_RecordBinding::textsSurviveExactly()
     Screen later({TotalPoints});
     QVERIFY(later.binding.open());
     QCOMPARE(later.text(TotalPoints), text);
+}
+
+// The overwrite question quotes both texts the way every message does:
+// control characters as their pictures, past 40 characters cut with "…".
+void tst_RecordBinding::questionShowsInvisibleCharacters()
+{
+    Screen screen({Points1});
+    QVERIFY(screen.binding.open());
+    PlainConnection other;
+    QStringList questions;
+    screen.binding.setPrompts({[&](const QString &question) {
+                                   questions.append(question);
+                                   return RecordBinding::Overwrite::Cancel;
+                               },
+                               {}});
+    QCOMPARE(other.setField(Points1, QStringLiteral("4\t5\n") + QString(50, QLatin1Char('x'))), QString());
+    screen.box(Points1)->setText(QStringLiteral("3\u202E5"));
+    QVERIFY(!screen.binding.writeBack());
+    QCOMPARE(questions.size(), 1);
+    const QString expected = QStringLiteral("The points of term 1: \u201C4\u24095\u240A") + QString(36, QLatin1Char('x'))
+        + QStringLiteral("\u2026\u201D in the file, \u201C3\uFFFD5\u201D on this screen.");
+    QVERIFY2(questions.first().contains(expected), qPrintable(questions.first()));
 }
 
 // The main screen's term points box and the term screen's share one field:
