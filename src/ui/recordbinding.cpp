@@ -5,19 +5,11 @@
 #include "store/datafile.h"
 #include "store/graderecord.h"
 #include "store/gradestore.h"
+#include "ui/pasteguard.h"
 #include "ui/storemessages.h"
 
-#include <QAction>
-#include <QClipboard>
-#include <QContextMenuEvent>
-#include <QDropEvent>
-#include <QGuiApplication>
 #include <QHash>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QPointer>
 
 #include <algorithm>
@@ -95,16 +87,6 @@ QString leftOutNote(const QList<QPair<QString, qint64>> &fields)
                                  "unless you type into their boxes.");
 }
 
-QString refusedPasteNote(qsizetype pasted, qsizetype resulting)
-{
-    return QStringLiteral("The text you pasted has %1 characters; with it the box would hold %2, "
-                          "more than the %3 a box takes. Nothing was pasted, and the box keeps "
-                          "its text.")
-        .arg(pasted)
-        .arg(resulting)
-        .arg(GradeStore::MaxBoxText);
-}
-
 } // namespace
 
 struct RecordBinding::Private
@@ -127,8 +109,6 @@ struct RecordBinding::Private
     void setShown(BoundBox &bound, const QString &text);
     void setLeftOut(BoundBox &bound, qint64 length);
     void tell(const QString &note);
-    bool pasteFits(QLineEdit *box, const QString &pasted, bool overSelection);
-    void pasteChecked(QLineEdit *box);
     bool moveTo(Move move);
     bool hasChanges() const;
     void clearChanged();
@@ -175,7 +155,8 @@ void RecordBinding::bind(QLineEdit *box, const QString &field)
         return;
     }
     box->setMaxLength(INT_MAX);
-    box->installEventFilter(this);
+    // A refused paste is told through the binding's prompts.
+    connect(PasteGuard::install(box), &PasteGuard::refused, this, [this](const QString &note) { d->tell(note); });
     const int slot = int(d->boxes.size());
     d->boxes.append({box, field, false, {}, -1});
     connect(box, &QLineEdit::textChanged, this, [this, slot] {
@@ -435,27 +416,6 @@ void RecordBinding::Private::tell(const QString &note)
         prompts.tell(note);
 }
 
-// Whether the box can take `pasted`, in place of its selection or (a drop,
-// the middle button) beside it.
-bool RecordBinding::Private::pasteFits(QLineEdit *box, const QString &pasted, bool overSelection)
-{
-    const qsizetype kept = box->text().size() - (overSelection ? box->selectedText().size() : 0);
-    const qsizetype resulting = kept + pasted.size();
-    if (resulting <= GradeStore::MaxBoxText)
-        return true;
-    // Told once the event that pasted is over: a drop or a key press is no
-    // place for a modal message.
-    const QString note = refusedPasteNote(pasted.size(), resulting);
-    QMetaObject::invokeMethod(q, [this, note] { tell(note); }, Qt::QueuedConnection);
-    return false;
-}
-
-void RecordBinding::Private::pasteChecked(QLineEdit *box)
-{
-    if (pasteFits(box, QGuiApplication::clipboard()->text(QClipboard::Clipboard), true))
-        box->paste();
-}
-
 // Moves onto the record at `target` and fills; when the record cannot be
 // read, the cursor and the boxes stay where they were.
 bool RecordBinding::Private::fillFrom(int target)
@@ -676,60 +636,6 @@ void RecordBinding::Private::clearChanged()
 {
     for (BoundBox &bound : boxes)
         bound.changed = false;
-}
-
-// Every way text is pasted into a bound box: the paste key, the context
-// menu's Paste, the middle button (the selection) and a drop. A paste that
-// would make the box's text longer than GradeStore::MaxBoxText is refused
-// whole before the box lays it out.
-bool RecordBinding::eventFilter(QObject *watched, QEvent *event)
-{
-    auto *box = qobject_cast<QLineEdit *>(watched);
-    if (!box || box->isReadOnly())
-        return QObject::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
-            d->pasteChecked(box);
-            return true;
-        }
-        break;
-    case QEvent::MouseButtonRelease: {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        QClipboard *clipboard = QGuiApplication::clipboard();
-        if (mouse->button() == Qt::MiddleButton && clipboard->supportsSelection()
-            && !d->pasteFits(box, clipboard->text(QClipboard::Selection), false))
-            return true;
-        break;
-    }
-    case QEvent::Drop: {
-        auto *drop = static_cast<QDropEvent *>(event);
-        if (drop->mimeData() && !d->pasteFits(box, drop->mimeData()->text(), false)) {
-            drop->setDropAction(Qt::IgnoreAction);
-            drop->accept();
-            return true;
-        }
-        break;
-    }
-    case QEvent::ContextMenu: {
-        // The box's own menu, its Paste checked first.
-        QMenu *menu = box->createStandardContextMenu();
-        const QString pasteText = QLineEdit::tr("&Paste");
-        const auto actions = menu->actions();
-        for (QAction *action : actions) {
-            if (action->objectName() == QLatin1String("edit-paste") || action->text().startsWith(pasteText)) {
-                disconnect(action, &QAction::triggered, box, nullptr);
-                connect(action, &QAction::triggered, box, [this, box] { d->pasteChecked(box); });
-            }
-        }
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
-        return true;
-    }
-    default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 bool RecordBinding::Private::report(const QString &message)

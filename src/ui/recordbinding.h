@@ -36,8 +36,8 @@ namespace velmora {
 //
 // A stored text longer than GradeStore::MaxBoxText is not put into its box:
 // the box stays empty, the user is told, and the field is written only once
-// the user types into that box. A paste that would make a box's text longer
-// than that is refused whole, and the user is told.
+// the user types into that box. Every bound box gets its PasteGuard, whose
+// refused pastes are told through the prompts.
 class RecordBinding : public QObject
 {
     Q_OBJECT
@@ -98,9 +98,6 @@ public:
 
 signals:
     void failed(const QString &message);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Private;

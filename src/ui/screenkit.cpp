@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/screenkit.h"
 
+#include "ui/pasteguard.h"
 #include "ui/recordbar.h"
 #include "ui/recordbinding.h"
 
@@ -323,6 +324,7 @@ QWidget *makeControl(QWidget *client, const ControlSpec &desc, RecordBinding *bi
     case ControlKind::TextBox: {
         auto *box = new TextBox(client);
         box->setMaxLength(INT_MAX);
+        PasteGuard::install(box);   // bound or not, no paste may freeze the screen
         box->setFont(screenFont(desc.font));
         if (binding && !desc.field.isEmpty())
             binding->bind(box, desc.field);
