@@ -4,6 +4,7 @@
 // A running program for the screen tests: the navigator with the real
 // screens, started on the main screen, and the small steps every flow uses.
 
+#include "guifixture.h"
 #include "recordfile.h"
 #include "screens/screenfactory.h"
 #include "ui/screennavigator.h"
@@ -11,6 +12,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
@@ -22,6 +24,22 @@ class ScreenSession
 {
 protected:
     std::unique_ptr<ScreenNavigator> m_nav;
+    std::unique_ptr<MessageWatcher> m_messages;
+
+    // Each case of a screen test starts without a data file, with the
+    // messages watched, on the main screen, and ends with the program.
+    // A test's init() and cleanup() call these.
+    void beginCase()
+    {
+        QFile::remove(dataFile());
+        m_messages = std::make_unique<MessageWatcher>();
+        start();
+    }
+    void endCase()
+    {
+        stop();
+        m_messages.reset();
+    }
 
     void start()
     {

@@ -82,7 +82,6 @@ class tst_FileFaults : public QObject, private ScreenSession
 {
     Q_OBJECT
 
-    std::unique_ptr<MessageWatcher> m_messages;
     std::unique_ptr<RecordFile> m_locker;
     QByteArray m_originalBytes;
     bool m_immutable = false;

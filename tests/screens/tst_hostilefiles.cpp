@@ -116,7 +116,6 @@ class tst_HostileFiles : public QObject, private ScreenSession
 {
     Q_OBJECT
 
-    std::unique_ptr<MessageWatcher> m_messages;
 
 private slots:
     void initTestCase()

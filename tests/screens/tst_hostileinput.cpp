@@ -6,6 +6,7 @@
 
 #include "guifixture.h"
 #include "recordfile.h"
+#include "screensession.h"
 #include "screens/screenfactory.h"
 #include "store/gradestore.h"
 #include "termnames.h"
@@ -110,16 +111,9 @@ Q_DECLARE_METATYPE(Entry)
             return; \
     } while (false)
 
-class tst_HostileInput : public QObject
+class tst_HostileInput : public QObject, private ScreenSession
 {
     Q_OBJECT
-
-    std::unique_ptr<ScreenNavigator> m_nav;
-    std::unique_ptr<MessageWatcher> m_messages;
-
-    ScreenWindow *screen(ScreenId id) const { return m_nav->screen(id); }
-
-    void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     void click(ScreenId id, const QString &name)
     {
@@ -177,20 +171,8 @@ class tst_HostileInput : public QObject
     }
 
 private slots:
-    void init()
-    {
-        QFile::remove(dataFile());
-        m_messages = std::make_unique<MessageWatcher>();
-        m_nav = std::make_unique<ScreenNavigator>(createScreen);
-        QVERIFY(m_nav->show(ScreenId::Main));
-    }
-
-    void cleanup()
-    {
-        m_nav.reset();
-        settle();
-        m_messages.reset();
-    }
+    void init() { beginCase(); }
+    void cleanup() { endCase(); }
 
     void hostileTextsAreReportedAndStoredAsTyped_data()
     {

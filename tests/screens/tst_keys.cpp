@@ -24,8 +24,6 @@ class tst_Keys : public QObject, private ScreenSession
 {
     Q_OBJECT
 
-    std::unique_ptr<MessageWatcher> m_messages;
-
     // Opens `id` with the focus in `boxName`, holding "abc".
     QLineEdit *focusedBox(ScreenId id, const QString &boxName)
     {
@@ -48,18 +46,12 @@ class tst_Keys : public QObject, private ScreenSession
     QMenuBar *menuBar() const { return screen(ScreenId::Main)->findChild<QMenuBar *>(); }
 
 private slots:
-    void init()
-    {
-        QFile::remove(dataFile());
-        m_messages = std::make_unique<MessageWatcher>();
-        start();
-    }
+    void init() { beginCase(); }
     void cleanup()
     {
         if (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
-        stop();
-        m_messages.reset();
+        endCase();
     }
 
     void altWithALetterTypesNothing_data()

@@ -28,8 +28,6 @@ class tst_MainScreen : public QObject, private ScreenSession
 {
     Q_OBJECT
 
-    std::unique_ptr<MessageWatcher> m_messages;
-
     QLineEdit *box(const QString &name) const { return screen(ScreenId::Main)->control<QLineEdit>(name); }
     void click(ScreenId id, const QString &name)
     {
@@ -41,17 +39,8 @@ class tst_MainScreen : public QObject, private ScreenSession
     void type(const QString &boxName, const QString &text) { ScreenSession::type(box(boxName), text); }
 
 private slots:
-    void init()
-    {
-        QFile::remove(dataFile());
-        m_messages = std::make_unique<MessageWatcher>();
-        start();
-    }
-    void cleanup()
-    {
-        stop();
-        m_messages.reset();
-    }
+    void init() { beginCase(); }
+    void cleanup() { endCase(); }
 
     void startupShowsStoredFiguresWithEmptyCumulativeAndFocusInText1()
     {

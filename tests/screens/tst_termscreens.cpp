@@ -46,8 +46,6 @@ class tst_TermScreens : public QObject, private ScreenSession
 {
     Q_OBJECT
 
-    std::unique_ptr<MessageWatcher> m_messages;
-
     ScreenWindow *termWindow(int term) const { return m_nav->screen(termScreen(term)); }
     QLineEdit *mainBox(const QString &name) const
     {
@@ -89,17 +87,8 @@ class tst_TermScreens : public QObject, private ScreenSession
     }
 
 private slots:
-    void init()
-    {
-        QFile::remove(dataFile());
-        m_messages = std::make_unique<MessageWatcher>();
-        start();
-    }
-    void cleanup()
-    {
-        stop();
-        m_messages.reset();
-    }
+    void init() { beginCase(); }
+    void cleanup() { endCase(); }
 
     // Opening a term screen puts the focus in class grade 1 and leaves the
     // term GPA box empty; what is typed is stored on "Main Menu", is there on
