@@ -8,11 +8,14 @@
 
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QStringDecoder>
 #include <QUrl>
 
 #include <algorithm>
+
+#include <sqlite3.h>
 
 namespace velmora {
 
@@ -43,6 +46,14 @@ QString decodeFieldText(const QByteArray &bytes)
     // A leading U+FEFF is part of the text, not a mark to skip.
     QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     return bytes.isEmpty() ? QStringLiteral("") : QString(decode(bytes));
+}
+
+sqlite3 *handleOf(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
 QString textColumns(const QStringList &fields)
@@ -365,42 +376,60 @@ bool GradeStore::readRecord(qint64 id, const QStringList &fields, QStringList *t
 
 // One statement inside BEGIN (deferred): SQLite takes the read lock at the
 // SELECT and keeps it to the COMMIT, so no writer comes between the fields.
+// Straight on SQLite's handle: the Qt driver would describe the 142 columns
+// afresh at every read, which costs more than the read itself.
 bool GradeStore::load(qint64 id, GradeFigures *figures)
 {
     if (!ensureOpen(Action::Read))
         return false;
-    QSqlDatabase db = database();
-    if (!exec(db, Action::Read, QStringLiteral("BEGIN")))
-        return false;
-    const QStringList &fields = GradeRecord::fieldNames();
+    sqlite3 *db = handleOf(database());
+    if (!db)
+        return fail(Action::Read, Fault::Other, QStringLiteral("the SQLite driver gave no handle"));
+    const auto engineFault = [&] {
+        return fail(Action::Read, QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(db)),
+                                            QSqlError::StatementError,
+                                            QString::number(sqlite3_extended_errcode(db))));
+    };
+    static const QByteArray select = QStringLiteral("SELECT %1 FROM \"%2\" WHERE rowid = ?")
+                                         .arg(textColumns(GradeRecord::fieldNames()), TableName)
+                                         .toUtf8();
+    m_limit.restart();
+    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return engineFault();
     QStringList texts;
     bool read = false;
-    {
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        prepare(query, QStringLiteral("SELECT %1 FROM \"%2\" WHERE rowid = ?")
-                           .arg(textColumns(fields), TableName));
-        query.addBindValue(id);
-        if (!run(query)) {
-            fail(Action::Read, query.lastError());
-        } else if (!query.next()) {
-            if (query.lastError().isValid())
-                fail(Action::Read, query.lastError());
-            else
-                fail(Action::Read, Fault::RecordMissing);
-        } else {
-            texts.reserve(fields.size());
-            for (int i = 0; i < fields.size(); ++i)
-                texts.append(decodeFieldText(query.value(i).toByteArray()));   // no value reads as ""
-            read = true;
+    sqlite3_stmt *statement = nullptr;
+    m_limit.restart();
+    int result = sqlite3_prepare_v2(db, select.constData(), int(select.size()), &statement, nullptr);
+    if (result == SQLITE_OK) {
+        sqlite3_bind_int64(statement, 1, id);
+        m_limit.restart();
+        result = sqlite3_step(statement);
+    }
+    if (result == SQLITE_ROW) {
+        const int count = sqlite3_column_count(statement);
+        texts.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            const auto *bytes = static_cast<const char *>(sqlite3_column_blob(statement, i));
+            const int size = sqlite3_column_bytes(statement, i);
+            texts.append(decodeFieldText(QByteArray::fromRawData(bytes, size)));   // no value reads as ""
         }
+        read = true;
+    } else if (result == SQLITE_DONE) {
+        fail(Action::Read, Fault::RecordMissing);
+    } else {
+        engineFault();
     }
-    if (read && exec(db, Action::Read, QStringLiteral("COMMIT"))) {
-        *figures = *GradeFigures::fromTexts(texts);
-        return true;
+    sqlite3_finalize(statement);
+    if (read) {
+        m_limit.restart();
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            *figures = *GradeFigures::fromTexts(texts);
+            return true;
+        }
+        engineFault();
     }
-    QSqlQuery rollback(db);
-    run(rollback, QStringLiteral("ROLLBACK"));   // may find none left to undo
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);   // may find none left to undo
     return false;
 }
 
