@@ -117,6 +117,11 @@ if [ -f "$page" ]; then
     check "the page is velmora(1) of version $version" \
         grep -qE "^\.TH VELMORA 1 \"[0-9]{4}-[0-9]{2}-[0-9]{2}\" \"Velmora ${version//./\\.}\"" <(gzip -dc "$page")
 fi
+page="$work/root/usr/share/man/man1/velmora-figures.1.gz"
+if [ -f "$page" ]; then
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || { echo "$warnings" >&2; fail "man reports warnings on velmora-figures.1"; }
+fi
 
 # lintian, the checks Debian runs on every package: no E: and no W: line.
 # Tags that cannot be mended are overridden, each with its reason, in
