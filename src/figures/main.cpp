@@ -360,7 +360,10 @@ int exportCommand(const QStringList &arguments)
     QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
                               QStringLiteral("Write to FILE (standard output unless given; - is standard output)."),
                               QStringLiteral("FILE"));
-    parser.addOptions({formatOption, output});
+    QCommandLineOption open(QStringLiteral("open"),
+                            QStringLiteral("Open the file written (with no -o, a dated name in your documents "
+                                           "folder) in your desktop's program for it."));
+    parser.addOptions({formatOption, output, open});
     if (const int status = parse(parser, common, arguments,
                                  QStringLiteral("Writes every one of your figures exactly as stored, as CSV "
                                                 "for a spreadsheet or as JSON; import reads it back.")));
@@ -376,8 +379,22 @@ int exportCommand(const QStringList &arguments)
     const ExportResult result = exportFigures(figures, format);
     if (!result.error.isEmpty())
         return complain(Refused, result.error);
-    if (!writeOut(parser.isSet(output) ? parser.value(output) : QStringLiteral("-"), result.data, &error))
+    if (!parser.isSet(open)) {
+        if (!writeOut(parser.isSet(output) ? parser.value(output) : QStringLiteral("-"), result.data, &error))
+            return complain(Refused, error);
+        return Done;
+    }
+    const QString target = parser.isSet(output)
+        ? parser.value(output)
+        : freshDocumentName(QStringLiteral("Velmora figures"),
+                            format == ExchangeFormat::Csv ? QStringLiteral(".csv") : QStringLiteral(".json"));
+    if (target == QLatin1String("-"))
+        return complain(Usage, QStringLiteral("--open needs a file, not standard output"));
+    if (!(parser.isSet(output) ? writeOut(target, result.data, &error) : writeNew(target, result.data, &error)))
         return complain(Refused, error);
+    say(QStringLiteral("Figures written to %1").arg(QDir::toNativeSeparators(target)));
+    if (!openInViewer(target))
+        return complain(Refused, QStringLiteral("the figures were written, but no program could be opened for them"));
     return Done;
 }
 
