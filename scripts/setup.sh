@@ -9,6 +9,8 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-tools-dev qt6-tools-dev-tools
   qt6-documentation-tools libqt6help6 libbenchmark-dev
+  # the transcript's chart (Qt Charts' CMake files ask for Qt OpenGL's)
+  qt6-charts-dev libqt6opengl6-dev
   # fonts the screens ask for by style (sans-serif, serif, cursive)
   fonts-dejavu-core fonts-liberation2 fonts-urw-base35
   # end-to-end tests and desktop checks

@@ -24,11 +24,12 @@ inline QString dataFile()
 class RecordFile
 {
 public:
-    RecordFile()
+    // The data file, or another SQLite file such as a snapshot of it.
+    explicit RecordFile(const QString &path = dataFile())
     {
         m_name = QStringLiteral("recordfile-%1").arg(quintptr(this));
         auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(dataFile());
+        db.setDatabaseName(path);
         db.open();
     }
     ~RecordFile() { QSqlDatabase::removeDatabase(m_name); }

@@ -7,6 +7,7 @@
 #include "commands/printcommand.h"
 #include "store/graderecord.h"
 #include "store/gradestore.h"
+#include "store/snapshots.h"
 #include "ui/messages.h"
 #include "ui/recordbinding.h"
 #include "ui/screenkit.h"
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+
+#include <cstdio>
 
 namespace velmora {
 
@@ -197,6 +200,12 @@ void MainScreen::clearAll()
     // Only a term 1 points text of no characters at all stops Clear All.
     if (control<QLineEdit>(QStringLiteral("Text1"))->text().isEmpty())
         return;
+    // The figures as the file holds them are kept first, so that they can be
+    // put back; a copy that cannot be made does not stop Clear All.
+    Snapshots snapshots(GradeStore::dataFilePath());
+    if (!snapshots.take())
+        std::fprintf(stderr, "Velmora could not keep a copy of your figures before Clear All: %s\n",
+                     qPrintable(snapshots.error()));
     // Whatever the file held, it keeps one record with every field empty.
     if (m_binding->clearAll())
         control<QLineEdit>(QStringLiteral("Text23"))->clear();

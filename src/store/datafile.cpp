@@ -30,6 +30,12 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+QString &chosenPath()
+{
+    static QString chosen;
+    return chosen;
+}
+
 QString dataHome()
 {
     const QString configured = qEnvironmentVariable("XDG_DATA_HOME");
@@ -114,13 +120,22 @@ bool DataFile::makeFolders(const QString &folder, QString *detail)
     return true;
 }
 
+void DataFile::usePath(const QString &filePath)
+{
+    chosenPath() = filePath.isEmpty() ? QString() : QFileInfo(filePath).absoluteFilePath();
+}
+
 QString DataFile::folder()
 {
+    if (!chosenPath().isEmpty())
+        return QFileInfo(chosenPath()).absolutePath();
     return dataHome() + QLatin1Char('/') + FolderName;
 }
 
 QString DataFile::path()
 {
+    if (!chosenPath().isEmpty())
+        return chosenPath();
     return folder() + QLatin1Char('/') + FileName;
 }
 
@@ -147,7 +162,8 @@ DataFile::Outcome DataFile::checkFolder(const QString &folderPath, QString *deta
         *detail = ownerName(info.st_uid);
         return Outcome::FolderOfAnotherUser;
     }
-    if (throughLink || info.st_uid != ::geteuid() || !(info.st_mode & GroupAndOthers))
+    // A folder chosen with another file is the user's to arrange.
+    if (throughLink || info.st_uid != ::geteuid() || !(info.st_mode & GroupAndOthers) || !chosenPath().isEmpty())
         return Outcome::Ready;
     // Narrowed through the folder opened, if it is still the one looked at.
     const int fd = openForMode(name, O_RDONLY | O_DIRECTORY);
@@ -163,7 +179,7 @@ DataFile::Outcome DataFile::checkFolder(const QString &folderPath, QString *deta
 DataFile::Outcome DataFile::prepare(QString *detail)
 {
     const QString folderPath = folder();
-    if (!makeFolders(folderPath, detail))
+    if (chosenPath().isEmpty() && !makeFolders(folderPath, detail))
         return Outcome::CannotCreateFolder;
     const Outcome folderOutcome = checkFolder(folderPath, detail);
     if (folderOutcome != Outcome::Ready)

@@ -32,6 +32,11 @@ public:
     static QString path();
     static QString folder();
 
+    // Another file in place of the user's, for the rest of the run: the
+    // companion command's --file. Its folder is taken as it is (nothing is
+    // made above it); an empty path goes back to the user's file.
+    static void usePath(const QString &filePath);
+
     enum class Outcome {
         Ready,               // a regular file stands at path()
         CannotCreateFolder,

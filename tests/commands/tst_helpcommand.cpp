@@ -362,6 +362,7 @@ void tst_HelpCommand::contentsListEveryTopic()
                                   QStringLiteral("Where your figures are kept"),
                                   QStringLiteral("Printing the main screen"),
                                   QStringLiteral("The About and Quit screens"), QStringLiteral("Keys"),
+                                  QStringLiteral("Your figures outside the window"),
                                   QStringLiteral("What the messages mean")}));
 
     // One click on a topic shows its page.
@@ -447,7 +448,7 @@ void tst_HelpCommand::aWordFindsEveryTopicAboutIt_data()
     QTest::newRow("back up") << "back up" << QStringList{"figures.html"};
     QTest::newRow("print") << "print" << QStringList{"mainscreen.html", "printing.html"};
     QTest::newRow("copies") << "copies" << QStringList{"printing.html"};
-    QTest::newRow("clear") << "clear" << QStringList{"figures.html", "mainscreen.html"};
+    QTest::newRow("clear") << "clear" << QStringList{"figures.html", "mainscreen.html", "outside.html"};
     QTest::newRow("scale") << "scale" << QStringList{"gradescale.html"};
     QTest::newRow("letter grade") << "letter grade" << QStringList{"gradescale.html"};
     QTest::newRow("help") << "help" << QStringList{"index.html", "mainscreen.html", "messages.html"};
@@ -456,6 +457,10 @@ void tst_HelpCommand::aWordFindsEveryTopicAboutIt_data()
     QTest::newRow("shortcut") << "shortcut" << QStringList{"keys.html"};
     QTest::newRow("F10") << "F10" << QStringList{"keys.html"};
     QTest::newRow("Tab") << "Tab" << QStringList{"keys.html"};
+    QTest::newRow("transcript") << "transcript" << QStringList{"outside.html"};
+    QTest::newRow("spreadsheet") << "spreadsheet" << QStringList{"outside.html"};
+    QTest::newRow("restore") << "restore" << QStringList{"outside.html"};
+    QTest::newRow("undo") << "undo" << QStringList{"outside.html"};
 }
 
 void tst_HelpCommand::aWordFindsEveryTopicAboutIt()
@@ -537,7 +542,8 @@ void tst_HelpCommand::aKeywordWithSeveralTopicsLetsTheUserChoose()
     QStringList titles;
     for (int row = 0; row < list->count(); ++row)
         titles << list->item(row)->text();
-    QCOMPARE(titles, (QStringList{QStringLiteral("The main screen"), QStringLiteral("Where your figures are kept")}));
+    QCOMPARE(titles, (QStringList{QStringLiteral("The main screen"), QStringLiteral("Where your figures are kept"),
+                                  QStringLiteral("Your figures outside the window")}));
     QCOMPARE(finder->currentPage().fileName(), QStringLiteral("index.html"));
 
     auto *buttons = chooser->findChild<QDialogButtonBox *>();

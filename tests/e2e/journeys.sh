@@ -2,12 +2,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The program's journeys as a user takes them, one per CTest test.
 # Usage: journeys.sh <velmora binary> <e2e_closewindow binary> <journey>
-#                    <e2e_sessionmanager binary>
+#                    <e2e_sessionmanager binary> <velmora-figures binary>
 
 VELMORA=$1
 CLOSE_WINDOW=$2
 JOURNEY=$3
 SESSION_MANAGER_BIN=$4
+FIGURES=$5
 
 . "$(dirname "$0")/driver.sh"
 
@@ -602,6 +603,52 @@ journey_backup_restored_while_open() {
     expect_record_count 1
 }
 
+# Clear All pressed by mistake: velmora-figures restore brings back every
+# figure typed on the screens, and the next start shows them.
+journey_clear_all_then_restore() {
+    start_x
+    start_app
+    open_main
+    set_box "$MAIN" $main_points_x "$(main_row_y 1)" 53
+    set_box "$MAIN" $main_hours_x "$(main_row_y 1)" 16
+    set_box "$MAIN" $main_points_x "$(main_row_y 2)" 38.50
+    open_first_term_from_menu
+    set_box "$TERM1" $term_grade_x "$(term_row_y 1)" 4
+    set_box "$TERM1" $term_hours_x "$(term_row_y 1)" 3
+    click "$TERM1" $(term_main_menu)
+    open_main
+    wait_for "the first term screen to go" window_gone 'First Term'
+    expect_field firstquartergpa1 4
+
+    click "$MAIN" $(main_clear_all)
+    wait_for "the record to be cleared" test -z "$(field quartergpa1)"
+    expect_all_fields_empty
+    # While the window is open, the figures are not put back under it.
+    "$FIGURES" restore >"$WORK/restore-refused.log" 2>&1 && fail "restore ran while Velmora was open"
+    grep -q 'Velmora is open' "$WORK/restore-refused.log" ||
+        fail "restore did not say why it was refused: $(cat "$WORK/restore-refused.log")"
+    expect_all_fields_empty
+    "$CLOSE_WINDOW" "$MAIN"
+    wait_app_end
+
+    "$FIGURES" restore >"$WORK/restore.log" 2>&1 || fail "restore failed: $(cat "$WORK/restore.log")"
+    expect_field quartergpa1 53
+    expect_field quarterhours1 16
+    expect_field quartergpa2 38.50
+    expect_field firstquartergpa1 4
+    expect_field firstquarterhours1 3
+    expect_integrity
+
+    start_app
+    open_main
+    expect_box "$MAIN" $main_points_x "$(main_row_y 1)" 'the first term points box after restore' 53
+    expect_box "$MAIN" $main_points_x "$(main_row_y 2)" 'the second term points box after restore' 38.50
+    open_first_term_from_menu
+    expect_box "$TERM1" $term_grade_x "$(term_row_y 1)" 'class grade 1 after restore' 4
+    "$CLOSE_WINDOW" "$TERM1"
+    wait_app_end
+}
+
 # From the main screen to the first term screen, past the note the switch
 # shows on the way.
 open_first_term_from_menu_past_a_note() {
@@ -755,6 +802,7 @@ huge_field) journey_huge_field ;;
 long_paste) journey_long_paste ;;
 unremovable_lock) journey_unremovable_lock ;;
 fifo_lock) journey_fifo_lock ;;
+clear_all_then_restore) journey_clear_all_then_restore ;;
 *) fail "no journey named $JOURNEY" ;;
 esac
 log "PASS: $JOURNEY"

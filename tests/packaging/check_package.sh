@@ -75,7 +75,8 @@ if ! diff -u "$work/installed.txt" "$work/packaged.txt" >"$work/contents.diff"; 
     cat "$work/contents.diff" >&2
     fail "package contents differ from cmake --install (- installed, + packaged)"
 fi
-for file in ./usr/bin/velmora \
+for file in ./usr/bin/velmora ./usr/bin/velmora-figures \
+            ./usr/share/bash-completion/completions/velmora-figures \
             "./usr/share/applications/$app_id.desktop" \
             "./usr/share/metainfo/$app_id.metainfo.xml" \
             "./usr/share/icons/hicolor/scalable/apps/$app_id.svg" \
@@ -83,13 +84,14 @@ for file in ./usr/bin/velmora \
     grep -qxF "$file" "$work/packaged.txt" || fail "package lacks $file"
 done
 for file in ./usr/share/doc/velmora/copyright ./usr/share/doc/velmora/changelog.gz \
-            ./usr/share/man/man1/velmora.1.gz; do
+            ./usr/share/man/man1/velmora.1.gz ./usr/share/man/man1/velmora-figures.1.gz; do
     grep -qxF "$file" "$work/packaged.txt" || fail "package lacks $file"
 done
 awk '$1 ~ /^-/ && $2 != "root/root" { print "  " $NF " owned by " $2 }' "$work/listing.txt" >"$work/owners.txt"
 [ -s "$work/owners.txt" ] && { cat "$work/owners.txt" >&2; fail "files not owned by root"; }
 check "the program is mode 0755" grep -qE '^-rwxr-xr-x .* \./usr/bin/velmora$' "$work/listing.txt"
-awk '$1 ~ /^-/ && $NF != "./usr/bin/velmora" && $1 != "-rw-r--r--" { print "  " $1 " " $NF }' \
+check "the companion command is mode 0755" grep -qE '^-rwxr-xr-x .* \./usr/bin/velmora-figures$' "$work/listing.txt"
+awk '$1 ~ /^-/ && $NF !~ /^\.\/usr\/bin\/velmora(-figures)?$/ && $1 != "-rw-r--r--" { print "  " $1 " " $NF }' \
     "$work/listing.txt" >"$work/modes.txt"
 [ -s "$work/modes.txt" ] && { cat "$work/modes.txt" >&2; fail "data files not mode 0644"; }
 
@@ -114,6 +116,11 @@ if [ -f "$page" ]; then
     [ -z "$warnings" ] || { echo "$warnings" >&2; fail "man reports warnings on velmora.1"; }
     check "the page is velmora(1) of version $version" \
         grep -qE "^\.TH VELMORA 1 \"[0-9]{4}-[0-9]{2}-[0-9]{2}\" \"Velmora ${version//./\\.}\"" <(gzip -dc "$page")
+fi
+page="$work/root/usr/share/man/man1/velmora-figures.1.gz"
+if [ -f "$page" ]; then
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || { echo "$warnings" >&2; fail "man reports warnings on velmora-figures.1"; }
 fi
 
 # lintian, the checks Debian runs on every package: no E: and no W: line.

@@ -8,6 +8,8 @@
 #include "screens/screenfactory.h"
 #include "screensession.h"
 #include "store/graderecord.h"
+#include "store/gradestore.h"
+#include "store/snapshots.h"
 #include "ui/screenkit.h"
 #include "ui/screennavigator.h"
 
@@ -174,12 +176,20 @@ private slots:
                      {"firstquartergpa1", "4"}, {"tenthquarterhours6", "3"}, {"quartergpa1", "9"}});
         type("Text1", text1);
         type("Text23", "3.1");
+        const Snapshots snapshots(GradeStore::dataFilePath());
+        const qsizetype keptBefore = snapshots.list().size();
         click(ScreenId::Main, "Command3");
         QVERIFY(m_messages->seen().isEmpty());
         QCOMPARE(RecordFile().recordCount(), 1);
         const Fields stored = RecordFile().firstRecord();
         QCOMPARE(stored.size(), GradeRecord::FieldCount);
+        // The figures as the file held them are kept before they go.
+        const QList<Snapshots::Snapshot> kept = snapshots.list();
+        QCOMPARE(kept.size(), keptBefore + (clears ? 1 : 0));
         if (clears) {
+            const Fields before = RecordFile(kept.first().path).firstRecord();
+            QCOMPARE(before.value("quartergpa2"), "38");
+            QCOMPARE(before.value("tenthquarterhours6"), "3");
             for (const QString &name : GradeRecord::fieldNames())
                 QVERIFY2(stored.value(name).isEmpty(), qPrintable(name));
             for (QLineEdit *b : screen(ScreenId::Main)->client()->findChildren<QLineEdit *>())

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "report/showtext.h"
+
+#include "report/decimaltext.h"
+#include "report/figuresreport.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+
+// Class texts longer than this are cut in the table; the file keeps them.
+constexpr qsizetype cellChars = 24;
+
+QString cell(const QString &text)
+{
+    return text.isEmpty() ? QStringLiteral("(empty)") : visibleText(text, cellChars);
+}
+
+QString orNone(const QString &text)
+{
+    return text.isEmpty() ? QStringLiteral("none") : visibleText(text, cellChars);
+}
+
+// The class rows that hold a text, as aligned columns.
+void appendClasses(QStringList &lines, const ReportTerm &term)
+{
+    QList<const ReportClass *> rows;
+    qsizetype gradeWidth = 5;   // "grade"
+    for (const ReportClass &c : term.classes) {
+        if (!c.holdsText())
+            continue;
+        rows.append(&c);
+        gradeWidth = std::max(gradeWidth, cell(c.grade).size());
+    }
+    if (rows.isEmpty()) {
+        lines.append(QStringLiteral("  no classes"));
+        return;
+    }
+    lines.append(QStringLiteral("  class  %1  hours").arg(QStringLiteral("grade"), -int(gradeWidth)));
+    for (const ReportClass *c : rows) {
+        QString line = QStringLiteral("  %1  %2  %3")
+                           .arg(c->row, 5)
+                           .arg(cell(c->grade), -int(gradeWidth))
+                           .arg(cell(c->hours));
+        if (!c->counted)
+            line += QStringLiteral("  (not counted)");
+        lines.append(line);
+    }
+}
+
+void appendTerm(QStringList &lines, const FiguresReport &report, const ReportTerm &term, int decimals)
+{
+    lines.append(term.caption);
+    appendClasses(lines, term);
+    if (!term.points.isEmpty()) {
+        lines.append(QStringLiteral("  term points %1, term hours %2, term G.P.A %3")
+                         .arg(orNone(term.points), orNone(term.hours),
+                              orNone(report.roundedGpa(term.gpa, decimals))));
+    } else {
+        lines.append(QStringLiteral("  stored term points %1, term hours %2")
+                         .arg(orNone(term.storedPoints), orNone(term.storedHours)));
+    }
+    if (term.counted) {
+        lines.append(QStringLiteral("  cumulative G.P.A after term %1: %2")
+                         .arg(term.number)
+                         .arg(orNone(report.roundedGpa(term.cumulativeGpa, decimals))));
+    } else {
+        lines.append(QStringLiteral("  not counted in the cumulative G.P.A"));
+    }
+    lines.append(QString());
+}
+
+} // namespace
+
+QString showText(const FiguresReport &report, int decimals)
+{
+    QStringList lines;
+    bool anyTerm = false;
+    for (const ReportTerm &term : report.terms()) {
+        if (!term.holdsFigures())
+            continue;
+        anyTerm = true;
+        appendTerm(lines, report, term, decimals);
+    }
+    if (!anyTerm)
+        lines.append(QStringLiteral("No figures have been entered."));
+
+    const int counted = report.countedTerms();
+    QString totals = QStringLiteral("Total points %1, total hours %2, cumulative G.P.A %3")
+                         .arg(orNone(report.totalPoints()), orNone(report.totalHours()),
+                              orNone(report.roundedGpa(report.cumulativeGpa(), decimals)));
+    if (counted == 1)
+        totals += QStringLiteral(" (term 1 counted)");
+    else if (counted == 2)
+        totals += QStringLiteral(" (terms 1 and 2 counted)");
+    else if (counted > 2)
+        totals += QStringLiteral(" (terms 1 to %1 counted)").arg(counted);
+    if (anyTerm)
+        lines.append(totals);
+
+    if (!report.notes().isEmpty()) {
+        lines.append(QString());
+        lines.append(QStringLiteral("Notes:"));
+        for (const ReportNote &note : report.notes())
+            lines.append(QStringLiteral("  * ") + note.text);
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+} // namespace velmora

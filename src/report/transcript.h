@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QDate>
+#include <QLocale>
+#include <QPageSize>
+#include <QString>
+
+class QIODevice;
+
+namespace velmora {
+
+class FiguresReport;
+
+struct TranscriptOptions
+{
+    QString name;                 // the student's name; none when empty
+    QDate date;                   // the date printed under the title
+    QLocale locale;               // writes the date
+    QPageSize pageSize{QPageSize::A4};
+    int decimals = 2;             // places of the G.P.A texts (0..15)
+};
+
+// Letter where the locale measures in US units or its country prints on
+// Letter, A4 everywhere else.
+QPageSize transcriptPageSize(const QLocale &locale);
+
+// A PDF of one or two pages (more only for a record with very many notes):
+// the title, the name, the date, a table a term with its classes, the
+// term's points, hours and G.P.A and the cumulative G.P.A after it, the
+// totals, a chart of the term G.P.A per term with the running cumulative
+// G.P.A as a line, and the notes. Text stays text, in embedded fonts.
+// Draws its chart with Qt Charts, which needs a QApplication. Returns an
+// empty text, or why nothing was written.
+QString writeTranscript(const FiguresReport &report, const TranscriptOptions &options, QIODevice *out);
+
+} // namespace velmora

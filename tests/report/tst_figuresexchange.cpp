@@ -1,0 +1,315 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Export and import: every record comes back text for text, the files have
+// the shape a spreadsheet or a JSON reader expects, and a bad file is
+// refused whole with a message naming its line or field.
+
+#include "figuresfixtures.h"
+#include "report/figuresexchange.h"
+
+#include <QtTest>
+
+using namespace velmora;
+using namespace velmora::fixtures;
+
+Q_DECLARE_METATYPE(velmora::GradeFigures)
+Q_DECLARE_METATYPE(velmora::ExchangeFormat)
+
+namespace {
+
+GradeFigures withTexts(std::initializer_list<std::pair<const char *, QString>> texts)
+{
+    GradeFigures figures;
+    for (const auto &[field, text] : texts)
+        figures.setText(QLatin1String(field), text);
+    return figures;
+}
+
+// Every field a different text.
+GradeFigures fullRecord()
+{
+    GradeFigures figures;
+    int i = 0;
+    for (const QString &field : GradeRecord::fieldNames())
+        figures.setText(field, QStringLiteral("%1.%2").arg(i / 10).arg(i % 10)), ++i;
+    return figures;
+}
+
+QByteArray exported(const GradeFigures &figures, ExchangeFormat format)
+{
+    const ExportResult result = exportFigures(figures, format);
+    if (!result.error.isEmpty())
+        qWarning("%s", qPrintable(result.error));
+    return result.data;
+}
+
+QByteArray csvWithout(const QByteArray &field)
+{
+    QByteArrayList lines = exported(GradeFigures(), ExchangeFormat::Csv).split('\n');
+    lines.removeIf([&](const QByteArray &line) { return line.startsWith(field + ','); });
+    return lines.join('\n');
+}
+
+} // namespace
+
+class tst_FiguresExchange : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTripIsExact_data();
+    void roundTripIsExact();
+    void csvIsASpreadsheetTable();
+    void jsonHoldsEveryFieldAsText();
+    void loneSurrogate();
+    void refusesBadFiles_data();
+    void refusesBadFiles();
+    void guessesTheFormat_data();
+    void guessesTheFormat();
+    void listsTheChanges();
+};
+
+void tst_FiguresExchange::roundTripIsExact_data()
+{
+    QTest::addColumn<GradeFigures>("figures");
+    QTest::addColumn<ExchangeFormat>("format");
+
+    const QList<std::pair<const char *, GradeFigures>> records = {
+        {"empty", GradeFigures()},
+        {"full", fullRecord()},
+        {"gaps", everyNote()},
+        {"no numbers", withTexts({{"quartergpa1", "A-"}, {"quarterhours1", "  "}, {"firstquartergpa3", "x y"}})},
+        {"comma separator", withTexts({{"quartergpa1", "3,5"}, {"quarterhours11", "32,34"}})},
+        {"quotes and commas", withTexts({{"quartergpa1", "say \"hi\""}, {"quartergpa2", "\""},
+                                         {"quartergpa3", "\"\""}, {"quartergpa4", "1,2,3"},
+                                         {"quartergpa5", "field,meaning,text"}, {"quartergpa6", ","}})},
+        {"line breaks and tabs", withTexts({{"quartergpa1", "a\nb"}, {"quartergpa2", "a\r\nb"},
+                                            {"quartergpa3", "a\rb"}, {"quartergpa4", "\n"},
+                                            {"quartergpa5", "\t3.5\t"}, {"tenthquarterhours6", "end\r\n"}})},
+        {"blanks kept", withTexts({{"quartergpa1", " 3.5 "}, {"quartergpa2", " "}, {"quarterhours11", "   "}})},
+        {"beyond the basic plane", withTexts({{"quartergpa1", QString::fromUtf8("\U0001F600\U0001D11E")},
+                                              {"secondquarterhours2", QString::fromUtf8("x\U00010348")}})},
+        {"leading byte order marks", withTexts({{"quartergpa1", QChar(0xFEFF) + QStringLiteral("3.5")},
+                                                {"quartergpa2", QString(QChar(0xFEFF))},
+                                                {"quarterhours1", QString(2, QChar(0xFEFF))}})},
+        {"escapes and odd characters", withTexts({{"quartergpa1", QStringLiteral("\\u0041")},
+                                                  {"quartergpa2", QStringLiteral("a/b\\")},
+                                                  {"quartergpa3", QString(QChar(0)) + QStringLiteral("0")},
+                                                  {"quartergpa4", QString(QChar(0x2028))},
+                                                  {"quartergpa5", QString(QChar(0x7f))}})},
+        {"a million characters", withTexts({{"fifthquartergpa4", QString(1000000, QLatin1Char('7'))}})},
+    };
+    for (const auto &[name, figures] : records) {
+        QTest::addRow("%s, CSV", name) << figures << ExchangeFormat::Csv;
+        QTest::addRow("%s, JSON", name) << figures << ExchangeFormat::Json;
+    }
+}
+
+void tst_FiguresExchange::roundTripIsExact()
+{
+    QFETCH(GradeFigures, figures);
+    QFETCH(ExchangeFormat, format);
+    const ExportResult out = exportFigures(figures, format);
+    QVERIFY2(out.error.isEmpty(), qPrintable(out.error));
+    const ImportResult in = importFigures(out.data, format);
+    QVERIFY2(in.error.isEmpty(), qPrintable(in.error));
+    QVERIFY(in.figures.has_value());
+    for (int i = 0; i < GradeRecord::FieldCount; ++i)
+        QCOMPARE(in.figures->texts()[i].toUtf8(), figures.texts()[i].toUtf8());
+    QCOMPARE(*in.figures, figures);
+    QCOMPARE(exportFigures(*in.figures, format).data, out.data);
+    QCOMPARE(guessFormat(out.data), format);
+}
+
+void tst_FiguresExchange::csvIsASpreadsheetTable()
+{
+    GradeFigures figures = threeTerms();
+    figures.setText(QStringLiteral("quarterhours1"), QStringLiteral("say \"7\", then\nmore"));
+    const QByteArray csv = exported(figures, ExchangeFormat::Csv);
+    QVERIFY(csv.startsWith("\xEF\xBB\xBF" "field,meaning,text\r\n"
+                           "quartergpa1,the points of term 1,\"24\"\r\n"
+                           "quartergpa2,the points of term 2,\"32.34\"\r\n"));
+    QVERIFY(csv.contains("\r\nquarterhours1,the hours of term 1,\"say \"\"7\"\", then\nmore\"\r\n"));
+    QVERIFY(csv.contains("\r\nthirdquartergpa1,the grade of class 1 of term 3,\"3.5\"\r\n"));
+    QVERIFY(csv.endsWith("\r\ntenthquarterhours6,the hours of class 6 of term 10,\"\"\r\n"));
+    QCOMPARE(csv.count("\r\n"), 1 + GradeRecord::FieldCount);
+}
+
+void tst_FiguresExchange::jsonHoldsEveryFieldAsText()
+{
+    GradeFigures figures = threeTerms();
+    figures.setText(QStringLiteral("quarterhours1"), QStringLiteral("a\"b\\c\nd") + QChar(1) + QChar(0xE9));
+    const QByteArray json = exported(figures, ExchangeFormat::Json);
+    QVERIFY(json.startsWith("{\n  \"quartergpa1\": \"24\",\n  \"quartergpa2\": \"32.34\",\n"));
+    QVERIFY(json.contains("\n  \"quarterhours1\": \"a\\\"b\\\\c\\nd\\u0001\xC3\xA9\",\n"));
+    QVERIFY(json.endsWith("\n  \"tenthquarterhours6\": \"\"\n}\n"));
+    // A general JSON reader sees the same 142 texts.
+    QJsonParseError error;
+    const QJsonObject object = QJsonDocument::fromJson(json, &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(object.size(), GradeRecord::FieldCount);
+    for (const QString &field : GradeRecord::fieldNames()) {
+        QVERIFY(object.value(field).isString());
+        QCOMPARE(object.value(field).toString(), figures.text(field));
+    }
+}
+
+// Half of a surrogate pair has no UTF-8 form: JSON writes it as an escape,
+// CSV says which field it cannot carry.
+void tst_FiguresExchange::loneSurrogate()
+{
+    const GradeFigures figures = withTexts({{"secondquartergpa3", QStringLiteral("3") + QChar(0xD800)}});
+    const ExportResult csv = exportFigures(figures, ExchangeFormat::Csv);
+    QVERIFY(csv.data.isEmpty());
+    QCOMPARE(csv.error, QStringLiteral("The text of secondquartergpa3 (the grade of class 3 of term 2) holds a "
+                                       "character that CSV cannot carry; export it as JSON."));
+    const ExportResult json = exportFigures(figures, ExchangeFormat::Json);
+    QVERIFY(json.data.contains("\"secondquartergpa3\": \"3\\ud800\""));
+    QCOMPARE(importFigures(json.data, ExchangeFormat::Json).figures, std::optional<GradeFigures>(figures));
+}
+
+void tst_FiguresExchange::refusesBadFiles_data()
+{
+    QTest::addColumn<ExchangeFormat>("format");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("message");
+
+    const ExchangeFormat csv = ExchangeFormat::Csv;
+    const ExchangeFormat json = ExchangeFormat::Json;
+    const QByteArray heading = "field,meaning,text\r\n";
+    const QByteArray fullCsv = exported(GradeFigures(), csv);
+    const QByteArray fullJson = exported(GradeFigures(), json);
+
+    QTest::newRow("CSV: empty") << csv << QByteArray()
+        << "Line 1: the file does not start with the heading \"field,meaning,text\".";
+    QTest::newRow("CSV: another heading") << csv << QByteArray("name,value\r\nquartergpa1,1\r\n")
+        << "Line 1: the file does not start with the heading \"field,meaning,text\".";
+    QTest::newRow("CSV: quote not closed") << csv << heading + "quartergpa1,x,\"24\r\nquartergpa2,x,\"1\"\r\n"
+        << "Line 3: a closing quote is followed by something other than a comma or the end of the line "
+           "(the quoted value starts on line 2).";
+    QTest::newRow("CSV: quote open at the end") << csv << heading + "quartergpa1,x,\"24\r\n"
+        << "Line 2: a quoted value is not closed.";
+    QTest::newRow("CSV: text after a closing quote") << csv << heading + "quartergpa1,x,\"24\"z\r\n"
+        << "Line 2: a closing quote is followed by something other than a comma or the end of the line.";
+    QTest::newRow("CSV: quote inside a bare value") << csv << heading + "quartergpa1,x,2\"4\r\n"
+        << "Line 2: a quote inside a value that does not start with one.";
+    QTest::newRow("CSV: two values") << csv << heading + "quartergpa1,24\r\n"
+        << "Line 2: 2 values where a row holds 3 (field, meaning, text).";
+    QTest::newRow("CSV: four values") << csv << heading + "quartergpa1,x,24,7\r\n"
+        << "Line 2: 4 values where a row holds 3 (field, meaning, text).";
+    QTest::newRow("CSV: unknown field") << csv << heading + "quartergpa12,x,\"1\"\r\n"
+        << "Line 2: there is no field named \"quartergpa12\".";
+    QTest::newRow("CSV: field in other letters") << csv << heading + "QuarterGpa1,x,\"1\"\r\n"
+        << "Line 2: there is no field named \"QuarterGpa1\".";
+    QTest::newRow("CSV: repeated field") << csv << fullCsv + "quartergpa1,again,\"3\"\r\n"
+        << "Line 144: the field quartergpa1 (the points of term 1) is there twice; it was first on line 2.";
+    QTest::newRow("CSV: repeated after a text of two lines") << csv
+        << heading + "quartergpa1,x,\"a\nb\"\r\nquartergpa1,x,\"c\"\r\n"
+        << "Line 4: the field quartergpa1 (the points of term 1) is there twice; it was first on line 2.";
+    QTest::newRow("CSV: one field missing") << csv << csvWithout("thirdquarterhours2")
+        << "The file lacks 1 of the 142 fields: thirdquarterhours2 (the hours of class 2 of term 3).";
+    QTest::newRow("CSV: heading only") << csv << heading
+        << "The file lacks 142 of the 142 fields: quartergpa1 (the points of term 1), quartergpa2 (the points "
+           "of term 2), quartergpa3 (the points of term 3), quartergpa4 (the points of term 4), quartergpa5 "
+           "(the points of term 5) and 137 more.";
+    QTest::newRow("CSV: not UTF-8") << csv << heading + "quartergpa1,x,\"\xFF\"\r\n"
+        << "Line 2: the file is not UTF-8 text (byte 36).";
+    QTest::newRow("CSV: encoded surrogate") << csv << heading + "\r\nquartergpa1,x,\"\xED\xA0\x80\"\r\n"
+        << "Line 3: the file is not UTF-8 text (byte 38).";
+    QTest::newRow("CSV: cut inside a character") << csv << heading + "quartergpa1,x,\"\xC3"
+        << "Line 2: the file is not UTF-8 text (byte 36).";
+    QTest::newRow("CSV: too large") << csv << QByteArray(maxImportBytes + 1, ' ')
+        << "The file is larger than 64 MiB; Velmora reads figure files up to that size.";
+
+    QTest::newRow("JSON: empty") << json << QByteArray()
+        << "Line 1: the file ends early: the file does not start with \"{\".";
+    QTest::newRow("JSON: an array") << json << QByteArray("[]") << "Line 1: the file does not start with \"{\".";
+    QTest::newRow("JSON: a number") << json << QByteArray("{\n  \"quartergpa1\": 24\n}")
+        << "Line 2: the value of quartergpa1 (the points of term 1) is not text in quotes; every figure is "
+           "kept as text, such as \"3.5\".";
+    QTest::newRow("JSON: null") << json << QByteArray("{\n\n  \"quarterhours11\": null}")
+        << "Line 3: the value of quarterhours11 (the total hours) is not text in quotes; every figure is "
+           "kept as text, such as \"3.5\".";
+    QTest::newRow("JSON: unknown field") << json << QByteArray("{\"x\": \"1\"}")
+        << "Line 1: there is no field named \"x\".";
+    QTest::newRow("JSON: unknown field, no text") << json << QByteArray("{\"x\": []}")
+        << "Line 1: there is no field named \"x\".";
+    QTest::newRow("JSON: repeated field") << json << QByteArray("{\"quartergpa1\": \"1\",\n\"quartergpa1\": \"2\"}")
+        << "Line 2: the field quartergpa1 (the points of term 1) is there twice; it was first on line 1.";
+    QTest::newRow("JSON: no fields") << json << QByteArray("{}")
+        << "The file lacks 142 of the 142 fields: quartergpa1 (the points of term 1), quartergpa2 (the points "
+           "of term 2), quartergpa3 (the points of term 3), quartergpa4 (the points of term 4), quartergpa5 "
+           "(the points of term 5) and 137 more.";
+    QTest::newRow("JSON: more after the object") << json << fullJson + "x"
+        << "Line 145: there is more after the end of the object.";
+    QTest::newRow("JSON: text not closed") << json << QByteArray("{\"quartergpa1\": \"24")
+        << "Line 1: the file ends early: a text in quotes is not closed.";
+    QTest::newRow("JSON: raw tab in a text") << json << QByteArray("{\"quartergpa1\": \"2\t4\"}")
+        << "Line 1: a control character inside a text must be written as an escape such as \\n.";
+    QTest::newRow("JSON: unknown escape") << json << QByteArray("{\"quartergpa1\": \"\\q\"}")
+        << "Line 1: an unknown escape after \\.";
+    QTest::newRow("JSON: short \\u") << json << QByteArray("{\"quartergpa1\": \"\\u12\"}")
+        << "Line 1: \\u must be followed by four hexadecimal digits.";
+    QTest::newRow("JSON: signed \\u") << json << QByteArray("{\"quartergpa1\": \"\\u+123\"}")
+        << "Line 1: \\u must be followed by four hexadecimal digits.";
+    QTest::newRow("JSON: comma missing") << json << QByteArray("{\"quartergpa1\": \"1\"\n\"quartergpa2\": \"2\"}")
+        << "Line 2: a \",\" or \"}\" was expected.";
+    QTest::newRow("JSON: name without quotes") << json << QByteArray("{quartergpa1: \"1\"}")
+        << "Line 1: a field name in quotes was expected.";
+    QTest::newRow("JSON: comma before the end") << json << QByteArray("{\"quartergpa1\": \"1\",}")
+        << "Line 1: a field name in quotes was expected.";
+    QTest::newRow("JSON: colon missing") << json << QByteArray("{\"quartergpa1\" \"1\"}")
+        << "Line 1: a \":\" was expected after the field name.";
+    QTest::newRow("JSON: not UTF-8") << json << QByteArray("{\n\"quartergpa1\": \"\xC0\xAF\"}")
+        << "Line 2: the file is not UTF-8 text (byte 19).";
+    QTest::newRow("JSON: too large") << json << QByteArray(maxImportBytes + 1, ' ')
+        << "The file is larger than 64 MiB; Velmora reads figure files up to that size.";
+}
+
+void tst_FiguresExchange::refusesBadFiles()
+{
+    QFETCH(ExchangeFormat, format);
+    QFETCH(QByteArray, data);
+    const ImportResult result = importFigures(data, format);
+    QVERIFY(!result.figures.has_value());
+    QTEST(result.error, "message");
+}
+
+void tst_FiguresExchange::guessesTheFormat_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<ExchangeFormat>("format");
+    QTest::newRow("object") << QByteArray("{}") << ExchangeFormat::Json;
+    QTest::newRow("blanks and a mark before") << QByteArray("\xEF\xBB\xBF \r\n\t{") << ExchangeFormat::Json;
+    QTest::newRow("heading") << QByteArray("field,meaning,text") << ExchangeFormat::Csv;
+    QTest::newRow("empty") << QByteArray() << ExchangeFormat::Csv;
+}
+
+void tst_FiguresExchange::guessesTheFormat()
+{
+    QFETCH(QByteArray, data);
+    QTEST(guessFormat(data), "format");
+}
+
+void tst_FiguresExchange::listsTheChanges()
+{
+    const GradeFigures current = threeTerms();
+    GradeFigures incoming = current;
+    incoming.setText(QStringLiteral("quartergpa2"), QStringLiteral("30"));
+    incoming.setText(QStringLiteral("thirdquarterhours1"), QString());
+    incoming.setText(QStringLiteral("tenthquartergpa6"), QStringLiteral("a\tb"));
+
+    const QList<FieldChange> changes = figureChanges(current, incoming);
+    QCOMPARE(changes, (QList<FieldChange>{{"quartergpa2", "32.34", "30"},
+                                          {"thirdquarterhours1", "3", ""},
+                                          {"tenthquartergpa6", "", "a\tb"}}));
+    QCOMPARE(changesText(changes), QString::fromUtf8(
+        "3 fields would change:\n"
+        "  the points of term 2 (quartergpa2): \u201C32.34\u201D -> \u201C30\u201D\n"
+        "  the hours of class 1 of term 3 (thirdquarterhours1): \u201C3\u201D -> \u201C\u201D\n"
+        "  the grade of class 6 of term 10 (tenthquartergpa6): \u201C\u201D -> \u201Ca\u2409b\u201D\n"));
+    QVERIFY(figureChanges(current, current).isEmpty());
+    QCOMPARE(changesText({}), QStringLiteral("Nothing would change.\n"));
+}
+
+QTEST_APPLESS_MAIN(tst_FiguresExchange)
+#include "tst_figuresexchange.moc"

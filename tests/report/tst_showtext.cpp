@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The terminal table of the figures, as a whole text.
+
+#include "figuresfixtures.h"
+#include "report/figuresreport.h"
+#include "report/showtext.h"
+
+#include <QtTest>
+
+using namespace velmora;
+using namespace velmora::fixtures;
+
+Q_DECLARE_METATYPE(velmora::GradeFigures)
+
+class tst_ShowText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void wholeText_data();
+    void wholeText();
+    void marksWhatIsLeftOut();
+};
+
+void tst_ShowText::wholeText_data()
+{
+    QTest::addColumn<GradeFigures>("figures");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("three terms, two decimals") << threeTerms() << QChar('.') << 2 << QStringLiteral(
+        "First Term\n"
+        "  class  grade  hours\n"
+        "      1  4      3\n"
+        "      2  3      4\n"
+        "  term points 24, term hours 7, term G.P.A 3.43\n"
+        "  cumulative G.P.A after term 1: 3.43\n"
+        "\n"
+        "Second Term\n"
+        "  class  grade  hours\n"
+        "      1  3.67   3\n"
+        "      2  3.33   4\n"
+        "      3  2.67   3\n"
+        "  term points 32.34, term hours 10, term G.P.A 3.23\n"
+        "  cumulative G.P.A after term 2: 3.31\n"
+        "\n"
+        "Third Term\n"
+        "  class  grade  hours\n"
+        "      1  3.5    3\n"
+        "  term points 10.5, term hours 3, term G.P.A 3.50\n"
+        "  cumulative G.P.A after term 3: 3.34\n"
+        "\n"
+        "Total points 66.84, total hours 20, cumulative G.P.A 3.34 (terms 1 to 3 counted)\n");
+
+    // 3.5 x 4 = 14 over 4, G.P.A 3.5; the G.P.A to 15 decimals.
+    GradeFigures comma;
+    setTerm(comma, 1, "14", "4", {{"3,5", "4"}});
+    setTotals(comma, "14", "4");
+    QTest::newRow("comma, fifteen decimals") << comma << QChar(',') << 15 << QStringLiteral(
+        "First Term\n"
+        "  class  grade  hours\n"
+        "      1  3,5    4\n"
+        "  term points 14, term hours 4, term G.P.A 3,500000000000000\n"
+        "  cumulative G.P.A after term 1: 3,500000000000000\n"
+        "\n"
+        "Total points 14, total hours 4, cumulative G.P.A 3,500000000000000 (term 1 counted)\n");
+
+    // Typed on the main screen only: no classes; 45 / 15 = 3.
+    GradeFigures mainOnly;
+    setTerm(mainOnly, 1, "45", "15");
+    QTest::newRow("main screen figures, no decimals") << mainOnly << QChar('.') << 0 << QStringLiteral(
+        "First Term\n"
+        "  no classes\n"
+        "  stored term points 45, term hours 15\n"
+        "  cumulative G.P.A after term 1: 3\n"
+        "\n"
+        "Total points 45, total hours 15, cumulative G.P.A 3 (term 1 counted)\n"
+        "\n"
+        "Notes:\n"
+        "  * Totals as stored: points (empty), hours (empty); the counted terms give points 45, hours 15. "
+        "Press Update Cumulative G.P.A on the main screen.\n");
+
+    QTest::newRow("empty record") << GradeFigures() << QChar('.') << 2
+                                  << QStringLiteral("No figures have been entered.\n");
+}
+
+void tst_ShowText::wholeText()
+{
+    QFETCH(GradeFigures, figures);
+    QFETCH(QChar, separator);
+    QFETCH(int, decimals);
+    QTEST(showText(FiguresReport::build(figures, separator), decimals), "text");
+}
+
+void tst_ShowText::marksWhatIsLeftOut()
+{
+    GradeFigures figures = everyNote();
+    // A class text with a line feed and one far too long for a cell.
+    setTerm(figures, 8, "", "", {{"3\n5", "3"}, {"", QByteArray(100, '9').constData()}});
+    const FiguresReport report = FiguresReport::build(figures, QChar('.'));
+    const QStringList lines = showText(report).split(QLatin1Char('\n'));
+
+    QVERIFY(lines.contains(QStringLiteral("      2  3      (empty)  (not counted)")));
+    QVERIFY(lines.contains(QStringLiteral("      3  2      3  (not counted)")));
+    QVERIFY(lines.contains(QStringLiteral("  term points 0, term hours 0, term G.P.A none")));
+    QVERIFY(lines.contains(QStringLiteral("Total points 22, total hours 7, cumulative G.P.A 3.14 (terms 1 and 2 counted)")));
+    QVERIFY(lines.contains(QString::fromUtf8("      1  3\u240A5      3")));
+    QVERIFY(lines.contains(QString::fromUtf8("      2  (empty)  ") + QString(24, QLatin1Char('9'))
+                           + QString::fromUtf8("\u2026  (not counted)")));
+    QCOMPARE(lines.count(QStringLiteral("  not counted in the cumulative G.P.A")), 6);
+    // Every note, once, after the heading.
+    const qsizetype heading = lines.indexOf(QStringLiteral("Notes:"));
+    QVERIFY(heading > 0);
+    for (const ReportNote &note : report.notes())
+        QCOMPARE(lines.count(QStringLiteral("  * ") + note.text), 1);
+    QCOMPARE(lines.size() - heading - 2, report.notes().size());   // the notes and the final ""
+}
+
+QTEST_APPLESS_MAIN(tst_ShowText)
+#include "tst_showtext.moc"

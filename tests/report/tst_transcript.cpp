@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The transcript PDF read back with poppler's tools: every figure as text,
+// fonts embedded, the page size from the locale, one or two pages.
+
+#include "figuresfixtures.h"
+#include "report/figuresreport.h"
+#include "report/transcript.h"
+
+#include <QtTest>
+
+using namespace velmora;
+using namespace velmora::fixtures;
+
+Q_DECLARE_METATYPE(velmora::GradeFigures)
+
+namespace {
+
+// The output of a poppler tool on a file, or a failure.
+QString toolOutput(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return QStringLiteral("<%1 failed: %2>").arg(tool, QString::fromLocal8Bit(process.readAllStandardError()));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// pdftotext without layout: one text run a line; blanks folded.
+QString pdfText(const QString &file)
+{
+    return toolOutput(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).simplified();
+}
+
+QString pdfInfo(const QString &file, const QString &key)
+{
+    const QStringList lines = toolOutput(QStringLiteral("pdfinfo"), {file}).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (line.startsWith(key + QLatin1Char(':')))
+            return line.mid(key.size() + 1).trimmed();
+    }
+    return {};
+}
+
+} // namespace
+
+class tst_Transcript : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void everyFigureAsText_data();
+    void everyFigureAsText();
+    void fontsAreEmbedded();
+    void pageSizeFromTheLocale_data();
+    void pageSizeFromTheLocale();
+
+private:
+    QString write(const GradeFigures &figures, QChar separator, const TranscriptOptions &options);
+    QTemporaryDir m_dir;
+    int m_files = 0;
+};
+
+void tst_Transcript::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
+             "poppler-utils (scripts/setup.sh) gives pdftotext, pdffonts and pdfinfo");
+}
+
+QString tst_Transcript::write(const GradeFigures &figures, QChar separator, const TranscriptOptions &options)
+{
+    const QString path = m_dir.filePath(QStringLiteral("transcript%1.pdf").arg(++m_files));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    const QString error = writeTranscript(FiguresReport::build(figures, separator), options, &file);
+    file.close();
+    return error.isEmpty() ? path : QString();
+}
+
+void tst_Transcript::everyFigureAsText_data()
+{
+    QTest::addColumn<GradeFigures>("figures");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QStringList>("chartLabels");   // words below the chart's title
+
+    // Hand-worked figures of the fixtures (figuresfixtures.h).
+    QTest::newRow("three terms") << threeTerms() << QChar('.') << "Ada Lovelace" << QStringList{
+        "Grade Transcript", "Ada Lovelace", "Sunday, 13 December 2026",
+        "First Term", "Second Term", "Third Term",
+        "Term points: 24", "Term hours: 7", "Term G.P.A: 3.43", "Cumulative G.P.A after term 1: 3.43",
+        "3.67", "3.33", "2.67",
+        "Term points: 32.34", "Term hours: 10", "Term G.P.A: 3.23", "Cumulative G.P.A after term 2: 3.31",
+        "Term points: 10.5", "Term hours: 3", "Term G.P.A: 3.50", "Cumulative G.P.A after term 3: 3.34",
+        "Total points: 66.84 Total hours: 20", "Cumulative G.P.A: 3.34",
+        "G.P.A by term", "Term G.P.A", "Cumulative G.P.A",
+    } << 1 << QStringList{"1", "2", "3", "Term", "0.0", "4.0"};
+    QTest::newRow("every note") << everyNote() << QChar('.') << "" << QStringList{
+        "Class 2 of term 1 is not counted: it has a grade but no hours.",
+        "Press Update on the Second Term screen.",
+        "Press Update Cumulative G.P.A on the main screen.",
+        "not counted", "Not counted in the cumulative G.P.A",
+        "Total points: 22 Total hours: 7", "Cumulative G.P.A: 3.14", "Notes",
+    } << 2 << QStringList{"1", "2", "Term"};
+    GradeFigures comma;
+    setTerm(comma, 1, "9,9", "3", {{"3,3", "3"}});
+    setTotals(comma, "9,9", "3");
+    QTest::newRow("comma separator") << comma << QChar(',') << "" << QStringList{
+        "Term points: 9,9", "Term G.P.A: 3,30", "Cumulative G.P.A: 3,30",
+    } << 1 << QStringList{"1", "Term"};
+    // Ten terms of six classes 4 x 3: 72 points over 18 hours each, 720
+    // over 180 in all, every G.P.A 4.
+    GradeFigures full;
+    for (int t = 1; t <= 10; ++t)
+        setTerm(full, t, "72", "18", {{"4", "3"}, {"4", "3"}, {"4", "3"}, {"4", "3"}, {"4", "3"}, {"4", "3"}});
+    setTotals(full, "720", "180");
+    QTest::newRow("ten full terms") << full << QChar('.') << "" << QStringList{
+        "Tenth Term", "Term points: 72", "Term hours: 18", "Term G.P.A: 4.00",
+        "Cumulative G.P.A after term 10: 4.00", "Total points: 720 Total hours: 180", "Cumulative G.P.A: 4.00",
+    } << 2 << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "Term", "4.0", "5.0"};
+    QTest::newRow("empty record") << GradeFigures() << QChar('.') << "" << QStringList{
+        "Grade Transcript", "No figures have been entered.", "Cumulative G.P.A: none",
+    } << 1 << QStringList();
+}
+
+void tst_Transcript::everyFigureAsText()
+{
+    QFETCH(GradeFigures, figures);
+    QFETCH(QChar, separator);
+    QFETCH(QString, name);
+    QFETCH(QStringList, texts);
+    TranscriptOptions options;
+    options.name = name;
+    options.date = QDate(2026, 12, 13);
+    options.locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
+    const QString path = write(figures, separator, options);
+    QVERIFY(!path.isEmpty());
+    const QString text = pdfText(path);
+    for (const QString &expected : texts)
+        QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") + text));
+    QTEST(pdfInfo(path, QStringLiteral("Pages")).toInt(), "pages");
+
+    // The chart's labels come in no fixed order: look for each as a word.
+    QFETCH(QStringList, chartLabels);
+    const qsizetype chart = text.indexOf(QStringLiteral("G.P.A by term"));
+    QCOMPARE(chart >= 0, !chartLabels.isEmpty());
+    const QStringList words = text.mid(chart).split(QLatin1Char(' '));
+    for (const QString &label : chartLabels)
+        QVERIFY2(words.contains(label), qPrintable(label));
+}
+
+void tst_Transcript::fontsAreEmbedded()
+{
+    TranscriptOptions options;
+    options.date = QDate(2026, 12, 13);
+    const QString path = write(everyNote(), QChar('.'), options);
+    QVERIFY(!path.isEmpty());
+    // name type encoding emb sub uni object ID: every font row says "yes" to emb.
+    const QStringList rows = toolOutput(QStringLiteral("pdffonts"), {path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(rows.size() > 2, qPrintable(rows.join(QLatin1Char('\n'))));
+    for (const QString &row : rows.mid(2)) {
+        const QStringList columns = row.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QVERIFY2(columns.size() >= 7, qPrintable(row));
+        QCOMPARE(columns.at(columns.size() - 5), QStringLiteral("yes"));
+    }
+}
+
+void tst_Transcript::pageSizeFromTheLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("size");
+    QTest::newRow("United States") << QLocale(QLocale::English, QLocale::UnitedStates) << "612 x 792 pts (letter)";
+    QTest::newRow("Canada") << QLocale(QLocale::French, QLocale::Canada) << "612 x 792 pts (letter)";
+    QTest::newRow("Germany") << QLocale(QLocale::German, QLocale::Germany) << "595 x 842 pts (A4)";
+    QTest::newRow("United Kingdom") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "595 x 842 pts (A4)";
+}
+
+void tst_Transcript::pageSizeFromTheLocale()
+{
+    QFETCH(QLocale, locale);
+    TranscriptOptions options;
+    options.date = QDate(2026, 12, 13);
+    options.pageSize = transcriptPageSize(locale);
+    const QString path = write(threeTerms(), QChar('.'), options);
+    QVERIFY(!path.isEmpty());
+    QTEST(pdfInfo(path, QStringLiteral("Page size")), "size");
+}
+
+QTEST_MAIN(tst_Transcript)
+#include "tst_transcript.moc"
