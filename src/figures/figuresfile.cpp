@@ -27,11 +27,16 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+QString faultText(const StoreFault &fault)
+{
+    return QStringLiteral("%1: %2").arg(native(fault.path), fault.reason());
+}
+
 bool openAndLoad(GradeStore &store, GradeFigures *figures, qint64 *id, QString *error)
 {
     QList<qint64> ids;
     if (!store.open(GradeStore::MainScreenFileName) || !store.recordIds(&ids)) {
-        *error = storeFaultReason(store.fault());
+        *error = faultText(store.fault());
         return false;
     }
     if (ids.isEmpty()) {
@@ -39,7 +44,7 @@ bool openAndLoad(GradeStore &store, GradeFigures *figures, qint64 *id, QString *
         return false;
     }
     if (!store.load(ids.first(), figures)) {
-        *error = storeFaultReason(store.fault());
+        *error = faultText(store.fault());
         return false;
     }
     if (id)
@@ -72,6 +77,11 @@ bool FiguresFile::read(GradeFigures *figures, QString *error)
 
 bool FiguresFile::readOther(const QString &otherPath, GradeFigures *figures, QString *error)
 {
+    // Opening makes a file where none is: look first.
+    if (!QFileInfo(otherPath).isFile()) {
+        *error = QStringLiteral("there is no file %1").arg(native(otherPath));
+        return false;
+    }
     const QString previous = DataFile::path();
     DataFile::usePath(otherPath);
     bool ok = false;
@@ -125,7 +135,7 @@ bool FiguresFile::write(const GradeFigures &figures, QString *kept, QString *err
         return false;
     }
     if (!store.save(id, figures, changed)) {
-        *error = storeFaultReason(store.fault());
+        *error = faultText(store.fault());
         return false;
     }
     return true;

@@ -140,6 +140,13 @@ int parse(QCommandLineParser &parser, Common &common, const QStringList &argumen
     return -1;
 }
 
+// A refusal, and that the data file is as it was.
+QString withNothingChanged(const QString &why)
+{
+    return why + (why.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". "))
+        + QStringLiteral("Nothing was changed.");
+}
+
 bool readDecimals(const QCommandLineParser &parser, const QCommandLineOption &option, int *decimals)
 {
     if (!parser.isSet(option))
@@ -304,7 +311,7 @@ int plan(const QStringList &arguments)
                                                 "(--target and --hours), or the G.P.A with a term added "
                                                 "(--add)."),
                                  QStringLiteral("[GRADExHOURS...]"),
-                                 QStringLiteral("More classes of the term given with --add.")));
+                                 QStringLiteral("More classes of the term given with --add."));
         status >= 0)
         return status;
     int decimals = 2;
@@ -366,7 +373,7 @@ int exportCommand(const QStringList &arguments)
     parser.addOptions({formatOption, output, open});
     if (const int status = parse(parser, common, arguments,
                                  QStringLiteral("Writes every one of your figures exactly as stored, as CSV "
-                                                "for a spreadsheet or as JSON; import reads it back.")));
+                                                "for a spreadsheet or as JSON; import reads it back."));
         status >= 0)
         return status;
     ExchangeFormat format = ExchangeFormat::Csv;
@@ -437,7 +444,7 @@ int importCommand(const QStringList &arguments)
                                  QStringLiteral("Replaces your figures with those of FILE, made by export. The "
                                                 "whole file is checked first; the figures replaced are kept as "
                                                 "a snapshot."),
-                                 QStringLiteral("FILE"), QStringLiteral("The CSV or JSON file to read.")));
+                                 QStringLiteral("FILE"), QStringLiteral("The CSV or JSON file to read."));
         status >= 0)
         return status;
     if (parser.positionalArguments().size() != 1)
@@ -452,10 +459,10 @@ int importCommand(const QStringList &arguments)
         return complain(Usage, QStringLiteral("--format is csv or json"));
     const ImportResult incoming = importFigures(data, format);
     if (!incoming.figures)
-        return complain(Refused, QStringLiteral("%1: %2; nothing was changed").arg(QDir::toNativeSeparators(path), incoming.error));
+        return complain(Refused, withNothingChanged(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), incoming.error)));
 
     if (!parser.isSet(dryRun) && !FiguresFile::takeLock(&error))
-        return complain(Refused, error + QStringLiteral("; nothing was changed"));
+        return complain(Refused, withNothingChanged(error));
     GradeFigures current;
     if (!FiguresFile::read(&current, &error))
         return complain(Refused, error);
@@ -505,7 +512,7 @@ int snapshotsCommand(const QStringList &arguments)
     Common common;
     if (const int status = parse(parser, common, arguments,
                                  QStringLiteral("Lists the snapshots of your figures, newest first: copies kept "
-                                                "before Clear All, an import or a restore.")));
+                                                "before Clear All, an import or a restore."));
         status >= 0)
         return status;
     const Snapshots snapshots(FiguresFile::path());
@@ -528,7 +535,7 @@ int restoreCommand(const QStringList &arguments)
                                  QStringLiteral("Puts a snapshot of your figures back (the newest unless named), "
                                                 "after a snapshot of the figures it replaces."),
                                  QStringLiteral("[SNAPSHOT]"),
-                                 QStringLiteral("A snapshot's file name as 'snapshots' lists it, or its path.")));
+                                 QStringLiteral("A snapshot's file name as 'snapshots' lists it, or its path."));
         status >= 0)
         return status;
     if (parser.positionalArguments().size() > 1)
@@ -548,7 +555,7 @@ int restoreCommand(const QStringList &arguments)
     }
     QString error;
     if (!FiguresFile::takeLock(&error))
-        return complain(Refused, error + QStringLiteral("; nothing was changed"));
+        return complain(Refused, withNothingChanged(error));
     GradeFigures figures;
     if (!FiguresFile::readOther(chosen, &figures, &error))
         return complain(Refused, QStringLiteral("%1 cannot be put back: %2").arg(QDir::toNativeSeparators(chosen), error));

@@ -48,6 +48,10 @@ struct StoreFault
     QString detail;
     // Locked and TooSlow: the wait that ran out, in milliseconds.
     int milliseconds = 0;
+
+    // Why, in the user's words, without a word of what the user was doing:
+    // "the disk is full". Empty for None.
+    QString reason() const;
 };
 
 } // namespace velmora

@@ -176,7 +176,7 @@ void tst_FiguresCommand::planAnswers_data()
     // A term of 4 x 3 and 3.7 x 4: 26.8 / 7 = 3.82857142857143; with it
     // 67.3 / 20 = 3.365.
     QTest::newRow("a term added") << QStringList{"--add", "4x3", "3.7x4"} << 0 << "3.83";
-    QTest::newRow("a class that does not read") << QStringList{"--add", "Ax3"} << 1 << "Ax3";
+    QTest::newRow("a class that does not read") << QStringList{"--add", "Ax3"} << 1 << "not a number";
 }
 
 void tst_FiguresCommand::planAnswers()
@@ -241,10 +241,10 @@ void tst_FiguresCommand::badImportsAreRefused_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("says");
-    QTest::newRow("malformed JSON") << QByteArray("{\"quartergpa1\": \"3\",") << "JSON";
+    QTest::newRow("malformed JSON") << QByteArray("{\"quartergpa1\": \"3\",") << "Line 1";
     QTest::newRow("an unknown field") << QByteArray("{\"quartergpa12\": \"3\"}") << "quartergpa12";
     QTest::newRow("a number, not a text") << QByteArray("{\"quartergpa1\": 3}") << "quartergpa1";
-    QTest::newRow("a CSV with an open quote") << QByteArray("field,meaning,text\r\n\"quartergpa1,x,3\r\n") << "line";
+    QTest::newRow("a CSV with an open quote") << QByteArray("field,meaning,text\r\n\"quartergpa1,x,3\r\n") << "Line 2";
 }
 
 void tst_FiguresCommand::badImportsAreRefused()
@@ -261,7 +261,7 @@ void tst_FiguresCommand::badImportsAreRefused()
     const Run run = figures({"import", bad});
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains(says), qPrintable(run.err));
-    QVERIFY2(run.err.contains(QLatin1String("nothing was changed")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QLatin1String("Nothing was changed.")), qPrintable(run.err));
     QCOMPARE(DataHome::fileBytes(), before);
     QVERIFY(Snapshots(DataHome::file()).list().isEmpty());
 }
@@ -313,6 +313,7 @@ void tst_FiguresCommand::restoreBringsBackWhatClearAllTook()
 
     run = figures({"restore", "Gpa-nothing.sqlite"});
     QCOMPARE(run.status, 1);
+    QVERIFY(!QFileInfo::exists(Snapshots(DataHome::file()).folder() + QStringLiteral("/Gpa-nothing.sqlite")));
 }
 
 void tst_FiguresCommand::transcriptHasEveryFigure()
