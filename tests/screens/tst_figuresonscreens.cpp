@@ -73,17 +73,12 @@ private slots:
         const FiguresFixture stored = figuresFixtures().at(fixture);
         QLocale::setDefault(stored.separator == QLatin1Char(',') ? QLocale(QLocale::German, QLocale::Germany)
                                                                   : QLocale(QLocale::English, QLocale::UnitedStates));
-        stop();
+        restartWith(stored.fields);
+
         GradeStore store;
         QVERIFY(store.open(GradeStore::MainScreenFileName));
         QList<qint64> ids;
         QVERIFY(store.recordIds(&ids));
-        QList<QPair<QString, QString>> texts;
-        for (auto it = stored.fields.cbegin(); it != stored.fields.cend(); ++it)
-            texts.append({it.key(), it.value()});
-        QVERIFY(store.updateRecord(ids.first(), texts));
-        start();
-
         GradeFigures figures;
         QVERIFY(store.load(ids.first(), &figures));
         store.close();
@@ -111,5 +106,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_FiguresOnScreens)
+VELMORA_GUI_TEST_MAIN(tst_FiguresOnScreens)
 #include "tst_figuresonscreens.moc"

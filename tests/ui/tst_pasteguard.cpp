@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The paste guard on a box bound to no field, as the GPA boxes of the
 // screens are: built from a layout table like every screen's boxes.
+#include "guifixture.h"
 #include "store/gradestore.h"
 #include "ui/pasteguard.h"
 #include "ui/screenkit.h"
@@ -82,5 +83,5 @@ void tst_PasteGuard::installingTwiceKeepsOneGuard()
     QCOMPARE(box.findChildren<PasteGuard *>().size(), 1);
 }
 
-QTEST_MAIN(tst_PasteGuard)
+VELMORA_GUI_TEST_MAIN(tst_PasteGuard)
 #include "tst_pasteguard.moc"
