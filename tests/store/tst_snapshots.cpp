@@ -30,7 +30,7 @@ namespace {
 void makeDataFile(const QString &points)
 {
     GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(store.lastError()));
+    QVERIFY2(store.open(MainScreenName), qPrintable(store.fault().reason()));
     QList<qint64> ids;
     QVERIFY(store.recordIds(&ids));
     QVERIFY(store.updateRecord(ids.first(), {{QStringLiteral("quartergpa1"), points}}));
