@@ -119,6 +119,9 @@ void FiguresFile::releaseLock()
 
 bool FiguresFile::write(const GradeFigures &figures, QString *kept, QString *error)
 {
+    // Where there is no file yet, it is made as Velmora makes it at its
+    // first start, and there is nothing to keep.
+    const bool existed = QFileInfo(path()).exists();
     GradeStore store;
     GradeFigures current;
     qint64 id = 0;
@@ -128,7 +131,7 @@ bool FiguresFile::write(const GradeFigures &figures, QString *kept, QString *err
     if (changed.isEmpty())
         return true;
     Snapshots snapshots(path());
-    if (!snapshots.take(kept)) {
+    if (existed && !snapshots.take(kept)) {
         *error = QStringLiteral("no copy of the figures could be kept before changing them, so "
                                 "nothing was changed: %1")
                      .arg(snapshots.error());

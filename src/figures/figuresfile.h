@@ -22,8 +22,9 @@ public:
     static bool read(GradeFigures *figures, QString *error);
 
     // Replaces every figure of the record with `figures`, in one
-    // transaction, after a snapshot of what it held; refused while Velmora
-    // runs on the file. `kept` gets the snapshot's path.
+    // transaction, after a snapshot of what it held (a file not there yet
+    // is made, with nothing to keep). The caller holds the lock first.
+    // `kept` gets the snapshot's path.
     static bool write(const GradeFigures &figures, QString *kept, QString *error);
 
     // Checks that Velmora does not run on the file and keeps it from

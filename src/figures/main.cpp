@@ -463,8 +463,9 @@ int importCommand(const QStringList &arguments)
 
     if (!parser.isSet(dryRun) && !FiguresFile::takeLock(&error))
         return complain(Refused, withNothingChanged(error));
+    // Into a file not made yet, every text is a change from the empty record.
     GradeFigures current;
-    if (!FiguresFile::read(&current, &error))
+    if (QFileInfo::exists(FiguresFile::path()) && !FiguresFile::read(&current, &error))
         return complain(Refused, error);
     const QList<FieldChange> changes = figureChanges(current, *incoming.figures);
     if (parser.isSet(dryRun)) {

@@ -230,6 +230,13 @@ void tst_FiguresCommand::exportThenImportKeepsEveryText()
     for (const QString &name : GradeRecord::fieldNames())
         QCOMPARE(field(name, other), field(name));
 
+    // Into a data file not made yet: it is made, with the same texts.
+    const QString fresh = m_home->path() + QStringLiteral("/fresh/Gpa.sqlite");
+    QDir().mkpath(QFileInfo(fresh).absolutePath());
+    QCOMPARE(figures({"import", "--file", fresh, exported}).status, 0);
+    for (const QString &name : GradeRecord::fieldNames())
+        QCOMPARE(field(name, fresh), field(name));
+
     const QString again = m_home->path() + QStringLiteral("/again.") + format;
     QCOMPARE(figures({"export", "--file", other, "--format", format, "-o", again}).status, 0);
     QFile a(exported), b(again);
