@@ -13,6 +13,7 @@
 // is narrowed to the user alone.
 
 #include "guifixture.h"
+#include "pathstate.h"
 #include "recordfile.h"
 #include "screens/screensession.h"
 #include "store/storefixture.h"
@@ -82,23 +83,6 @@ enum class Standing {
 };
 
 constexpr uid_t OtherUser = 65534;
-
-// Type, mode, owner and bytes (or a link's target) of what stands at a path.
-QByteArray snapshot(const QString &path)
-{
-    struct stat info = {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return "nothing";
-    QByteArray seen = QByteArray::number(info.st_mode, 8) + ' ' + QByteArray::number(info.st_uid);
-    if (S_ISREG(info.st_mode)) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            seen += ' ' + file.readAll().toHex();
-    } else if (S_ISLNK(info.st_mode)) {
-        seen += ' ' + QFile::encodeName(QFileInfo(path).symLinkTarget());
-    }
-    return seen;
-}
 
 // The mode of the file the path leads to, links followed.
 int modeOf(const QString &path)
@@ -356,9 +340,9 @@ private slots:
         }
         if (QTest::currentTestFailed())
             return;
-        const QByteArray fileBefore = snapshot(file);
-        const QByteArray elsewhereBefore = snapshot(elsewhere);
-        const QByteArray folderBefore = snapshot(folder);
+        const QByteArray fileBefore = pathState(file);
+        const QByteArray elsewhereBefore = pathState(elsewhere);
+        const QByteArray folderBefore = pathState(folder);
 
         m_messages = std::make_unique<MessageWatcher>();
         start();
@@ -377,9 +361,9 @@ private slots:
         QVERIFY2(seen.text.contains(reason), qPrintable(seen.text));
         QVERIFY2(seen.text.contains(file), qPrintable(seen.text));
         QVERIFY(seen.plainText);
-        QCOMPARE(snapshot(file), fileBefore);
-        QCOMPARE(snapshot(elsewhere), elsewhereBefore);
-        QCOMPARE(snapshot(folder), folderBefore);
+        QCOMPARE(pathState(file), fileBefore);
+        QCOMPARE(pathState(elsewhere), elsewhereBefore);
+        QCOMPARE(pathState(folder), folderBefore);
         // Nothing was made beside it: no journal, no lock.
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("Gpa.sqlite")});

@@ -5,6 +5,7 @@
 // lock file of the user's at its path (a FIFO, a folder, a link, another
 // user's file) is refused and left exactly as it was, never opened.
 
+#include "pathstate.h"
 #include "store/datafile.h"
 #include "store/datafilelock.h"
 
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 using namespace velmora;
+using velmora::testing::pathState;
 
 namespace {
 
@@ -53,23 +55,6 @@ int modeOf(const QString &path)
 {
     struct stat info = {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
-}
-
-// What stands at a path, as lstat sees it: type, mode, owner and bytes.
-QByteArray snapshot(const QString &path)
-{
-    struct stat info = {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return "nothing";
-    QByteArray seen = QByteArray::number(info.st_mode, 8) + ' ' + QByteArray::number(info.st_uid);
-    if (S_ISREG(info.st_mode)) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            seen += ' ' + file.readAll();
-    } else if (S_ISLNK(info.st_mode)) {
-        seen += ' ' + QFile::encodeName(QFileInfo(path).symLinkTarget());
-    }
-    return seen;
 }
 
 constexpr uid_t OtherUser = 65534;
@@ -284,16 +269,16 @@ private slots:
             QCOMPARE(::chmod(folder.constData(), 0777), 0);
             break;
         }
-        const QByteArray lockBefore = snapshot(lockFile());
-        const QByteArray notesBefore = snapshot(notes);
-        const QByteArray folderBefore = snapshot(m_dir.filePath(QStringLiteral("Velmora")));
+        const QByteArray lockBefore = pathState(lockFile());
+        const QByteArray notesBefore = pathState(notes);
+        const QByteArray folderBefore = pathState(m_dir.filePath(QStringLiteral("Velmora")));
 
         DataFileLock taker(dataFile());
         QCOMPARE(taker.take(), expected);
         QCOMPARE(taker.lastError(), reason);
-        QCOMPARE(snapshot(lockFile()), lockBefore);
-        QCOMPARE(snapshot(notes), notesBefore);
-        QCOMPARE(snapshot(m_dir.filePath(QStringLiteral("Velmora"))), folderBefore);
+        QCOMPARE(pathState(lockFile()), lockBefore);
+        QCOMPARE(pathState(notes), notesBefore);
+        QCOMPARE(pathState(m_dir.filePath(QStringLiteral("Velmora"))), folderBefore);
         const QDir velmora(m_dir.filePath(QStringLiteral("Velmora")));
         QCOMPARE(velmora.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
                  standing == Standing::OtherUsersFolder ? QStringList() : QStringList{DataFileLock::FileName});
