@@ -8,16 +8,15 @@
 
 #include "calc/numbertext.h"
 #include "figures/figuresfile.h"
+#include "figures/transcriptmodule.h"
 #include "report/decimaltext.h"
 #include "report/figuresexchange.h"
 #include "report/figuresreport.h"
 #include "report/gradeplan.h"
 #include "report/showtext.h"
-#include "report/transcript.h"
 #include "store/gradestore.h"
 #include "store/snapshots.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -236,6 +235,9 @@ int show(const QStringList &arguments)
     return Done;
 }
 
+// Loaded by main() for the transcript only.
+TranscriptModule drawing;
+
 int transcript(const QStringList &arguments)
 {
     QCommandLineParser parser;
@@ -256,22 +258,19 @@ int transcript(const QStringList &arguments)
                                                 "chart of the G.P.A term by term."));
         status >= 0)
         return status;
-    TranscriptOptions options;
-    if (!readDecimals(parser, decimalsOption, &options.decimals))
+    int decimals = 2;
+    if (!readDecimals(parser, decimalsOption, &decimals))
         return complain(Usage, QStringLiteral("--decimals takes a whole number from 0 to 15"));
     GradeFigures figures;
     QString error;
     if (!FiguresFile::read(&figures, &error))
         return complain(Refused, error);
-    options.name = parser.value(name);
-    options.date = QDate::currentDate();
-    options.locale = QLocale();
-    options.pageSize = transcriptPageSize(options.locale);
 
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
-    error = writeTranscript(FiguresReport::build(figures, common.numbers.decimalSeparator()), options, &buffer);
+    error = drawing.write(FiguresReport::build(figures, common.numbers.decimalSeparator()), parser.value(name),
+                          QDate::currentDate(), decimals, &buffer);
     if (!error.isEmpty())
         return complain(Refused, error);
     const QString target = parser.isSet(output) ? parser.value(output)
@@ -616,14 +615,15 @@ int run(const QStringList &arguments)
 
 int main(int argc, char *argv[])
 {
-    // The transcript draws its chart with Qt Charts, which needs the widgets
-    // of a QApplication; it draws into a PDF and on no screen.
-    const bool drawing = argc > 1 && qstrcmp(argv[1], "transcript") == 0;
+    // The transcript's drawing, and the QApplication it needs, come from a
+    // module loaded for it alone: the other commands start on Qt Core.
     std::unique_ptr<QCoreApplication> app;
-    if (drawing) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QApplication>(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "transcript") == 0) {
+        if (!drawing.load()) {
+            std::fprintf(stderr, "%s: %s\n", Program, drawing.error().toUtf8().constData());
+            return Refused;
+        }
+        app.reset(drawing.makeApplication(argc, argv));
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
