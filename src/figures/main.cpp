@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -127,8 +128,11 @@ int parse(QCommandLineParser &parser, Common &common, const QStringList &argumen
     if (!parser.parse(arguments))
         return complain(Usage, parser.errorText() + QStringLiteral(" (see '%1 %2 --help')").arg(QLatin1String(Program), arguments.first()));
     if (parser.isSet(QStringLiteral("help"))) {
-        say(parser.helpText().replace(QCoreApplication::applicationFilePath(),
-                                      QLatin1String(Program) + QLatin1Char(' ') + arguments.first()));
+        // "Usage: velmora-figures plan [options]", whatever path it was started by.
+        QString help = parser.helpText();
+        help.replace(QRegularExpression(QStringLiteral("^Usage: \\S+")),
+                     QStringLiteral("Usage: %1 %2").arg(QLatin1String(Program), arguments.first()));
+        say(help);
         return Done;
     }
     if (positional.isEmpty() && !parser.positionalArguments().isEmpty())

@@ -107,7 +107,7 @@ void tst_FiguresCommand::commandLine_data()
     QTest::addColumn<QString>("says");   // on standard output for 0, on standard error otherwise
     QTest::newRow("help") << QStringList{"--help"} << 0 << "transcript";
     QTest::newRow("version") << QStringList{"--version"} << 0 << "velmora-figures 1.4";
-    QTest::newRow("a command's help") << QStringList{"plan", "--help"} << 0 << "--target";
+    QTest::newRow("a command's help") << QStringList{"plan", "--help"} << 0 << "Usage: velmora-figures plan [options]";
     QTest::newRow("no command") << QStringList{} << 2 << "velmora-figures: a command is needed";
     QTest::newRow("unknown command") << QStringList{"graph"} << 2 << "no command \"graph\"";
     QTest::newRow("unknown option") << QStringList{"show", "--colour"} << 2 << "velmora-figures: ";
