@@ -150,17 +150,29 @@ QString withNothingChanged(const QString &why)
         + QStringLiteral("Nothing was changed.");
 }
 
-bool readDecimals(const QCommandLineParser &parser, const QCommandLineOption &option, int *decimals)
+// --decimals N: the places of the G.P.A figures shown, 0 to 15, 2 unless given.
+struct Decimals
 {
-    if (!parser.isSet(option))
+    QCommandLineOption option{QStringLiteral("decimals"),
+                              QStringLiteral("Show G.P.A figures to N decimals, 0 to 15 (2 unless given)."),
+                              QStringLiteral("N")};
+    int value = 2;
+
+    // False where the value given is not a whole number from 0 to 15.
+    bool read(const QCommandLineParser &parser)
+    {
+        if (!parser.isSet(option))
+            return true;
+        bool ok = false;
+        const int given = parser.value(option).toInt(&ok);
+        if (!ok || given < 0 || given > 15)
+            return false;
+        value = given;
         return true;
-    bool ok = false;
-    const int value = parser.value(option).toInt(&ok);
-    if (!ok || value < 0 || value > 15)
-        return false;
-    *decimals = value;
-    return true;
-}
+    }
+
+    static int refuse() { return complain(Usage, QStringLiteral("--decimals takes a whole number from 0 to 15")); }
+};
 
 // Writes `data` to `path` whole or not at all; "-" is standard output.
 bool writeOut(const QString &path, const QByteArray &data, QString *error)
@@ -219,23 +231,20 @@ int show(const QStringList &arguments)
 {
     QCommandLineParser parser;
     Common common;
-    QCommandLineOption decimalsOption(QStringLiteral("decimals"),
-                                      QStringLiteral("Show G.P.A figures to N decimals, 0 to 15 (2 unless given)."),
-                                      QStringLiteral("N"));
-    parser.addOption(decimalsOption);
+    Decimals decimals;
+    parser.addOption(decimals.option);
     if (const int status = parse(parser, common, arguments,
                                  QStringLiteral("Shows your figures: each term's classes, points, hours and "
                                                 "G.P.A, then the totals and the cumulative G.P.A."));
         status >= 0)
         return status;
-    int decimals = 2;
-    if (!readDecimals(parser, decimalsOption, &decimals))
-        return complain(Usage, QStringLiteral("--decimals takes a whole number from 0 to 15"));
+    if (!decimals.read(parser))
+        return Decimals::refuse();
     GradeFigures figures;
     QString error;
     if (!FiguresFile::read(&figures, &error))
         return complain(Refused, error);
-    say(showText(FiguresReport::build(figures, common.numbers.decimalSeparator()), decimals));
+    say(showText(FiguresReport::build(figures, common.numbers.decimalSeparator()), decimals.value));
     return Done;
 }
 
@@ -253,18 +262,15 @@ int transcript(const QStringList &arguments)
     QCommandLineOption name(QStringLiteral("name"), QStringLiteral("Print TEXT as the student's name."),
                             QStringLiteral("TEXT"));
     QCommandLineOption open(QStringLiteral("open"), QStringLiteral("Open the PDF in your desktop's viewer."));
-    QCommandLineOption decimalsOption(QStringLiteral("decimals"),
-                                      QStringLiteral("Show G.P.A figures to N decimals, 0 to 15 (2 unless given)."),
-                                      QStringLiteral("N"));
-    parser.addOptions({output, name, open, decimalsOption});
+    Decimals decimals;
+    parser.addOptions({output, name, open, decimals.option});
     if (const int status = parse(parser, common, arguments,
                                  QStringLiteral("Writes your figures as a PDF of one or two pages, with a "
                                                 "chart of the G.P.A term by term."));
         status >= 0)
         return status;
-    int decimals = 2;
-    if (!readDecimals(parser, decimalsOption, &decimals))
-        return complain(Usage, QStringLiteral("--decimals takes a whole number from 0 to 15"));
+    if (!decimals.read(parser))
+        return Decimals::refuse();
     GradeFigures figures;
     QString error;
     if (!FiguresFile::read(&figures, &error))
@@ -274,7 +280,7 @@ int transcript(const QStringList &arguments)
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
     error = drawing.write(FiguresReport::build(figures, common.numbers.decimalSeparator()), parser.value(name),
-                          QDate::currentDate(), decimals, &buffer);
+                          QDate::currentDate(), decimals.value, &buffer);
     if (!error.isEmpty())
         return complain(Refused, error);
     const QString target = parser.isSet(output) ? parser.value(output)
@@ -304,10 +310,8 @@ int plan(const QStringList &arguments)
                            QStringLiteral("A class of the next term as GRADExHOURS, such as 3.7x4; give it "
                                           "once a class, or the classes after it."),
                            QStringLiteral("GRADExHOURS"));
-    QCommandLineOption decimalsOption(QStringLiteral("decimals"),
-                                      QStringLiteral("Show figures to N decimals, 0 to 15 (2 unless given)."),
-                                      QStringLiteral("N"));
-    parser.addOptions({target, hours, highest, add, decimalsOption});
+    Decimals decimals;
+    parser.addOptions({target, hours, highest, add, decimals.option});
     if (const int status = parse(parser, common, arguments,
                                  QStringLiteral("Plans ahead from the terms counted so far: the average grade "
                                                 "needed over the next hours for a cumulative G.P.A "
@@ -317,9 +321,8 @@ int plan(const QStringList &arguments)
                                  QStringLiteral("More classes of the term given with --add."));
         status >= 0)
         return status;
-    int decimals = 2;
-    if (!readDecimals(parser, decimalsOption, &decimals))
-        return complain(Usage, QStringLiteral("--decimals takes a whole number from 0 to 15"));
+    if (!decimals.read(parser))
+        return Decimals::refuse();
     const bool adding = parser.isSet(add);
     const bool targeting = parser.isSet(target) || parser.isSet(hours);
     if (adding == targeting)
@@ -335,14 +338,14 @@ int plan(const QStringList &arguments)
         return complain(Refused, error);
     const FiguresReport report = FiguresReport::build(figures, common.numbers.decimalSeparator());
     if (adding) {
-        const AddedTermPlan answer = planAddedTerm(report, parser.values(add) + parser.positionalArguments(), decimals);
+        const AddedTermPlan answer = planAddedTerm(report, parser.values(add) + parser.positionalArguments(), decimals.value);
         if (answer.refused)
             return complain(Refused, answer.message);
         say(answer.message);
         return Done;
     }
     const TargetPlan answer = planTarget(report, parser.value(target), parser.value(hours),
-                                         parser.isSet(highest) ? parser.value(highest) : QStringLiteral("4"), decimals);
+                                         parser.isSet(highest) ? parser.value(highest) : QStringLiteral("4"), decimals.value);
     if (answer.outcome == TargetPlan::Outcome::Refused)
         return complain(Refused, answer.message);
     say(answer.message);
