@@ -227,6 +227,8 @@ void tst_FiguresCommand::exportThenImportKeepsEveryText()
     }
     const Run imported = figures({"import", "--file", other, exported});
     QCOMPARE(imported.status, 0);
+    // quartergpa5 and firstquartergpa1 differed; the import says it changed them.
+    QVERIFY2(imported.out.startsWith(QLatin1String("2 fields changed:\n")), qPrintable(imported.out));
     for (const QString &name : GradeRecord::fieldNames())
         QCOMPARE(field(name, other), field(name));
 
@@ -311,6 +313,8 @@ void tst_FiguresCommand::restoreBringsBackWhatClearAllTook()
 
     run = figures({"restore"});
     QCOMPARE(run.status, 0);
+    QVERIFY2(run.out.contains(QLatin1String("\n3 fields changed:\n")), qPrintable(run.out));
+    QVERIFY2(!run.out.contains(QLatin1String("would")), qPrintable(run.out));
     QCOMPARE(field(QStringLiteral("quartergpa1")), QStringLiteral("24"));
     QCOMPARE(field(QStringLiteral("firstquartergpa1")), QStringLiteral("4"));
     // What the restore replaced is a snapshot of its own.

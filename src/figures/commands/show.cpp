@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// velmora-figures show: the figures as the screens give them, with notes.
+
+#include "figures/command.h"
+#include "figures/context.h"
+#include "figures/figuresfile.h"
+#include "report/figuresreport.h"
+#include "report/showtext.h"
+
+namespace velmora {
+
+namespace {
+
+int run(Context &context)
+{
+    GradeFigures figures;
+    QString error;
+    if (!FiguresFile::read(&figures, &error))
+        return Output::complain(Refused, error);
+    context.out.say(showText(FiguresReport::build(figures, context.decimalSeparator), context.decimals));
+    return Done;
+}
+
+} // namespace
+
+const Command &showCommand()
+{
+    static const Command command{
+        .name = QStringLiteral("show"),
+        .summary = QStringLiteral("the figures as a table: every term, its G.P.A and the cumulative G.P.A"),
+        .description = QStringLiteral("Shows your figures: each term's classes, points, hours and G.P.A, then the "
+                                      "totals and the cumulative G.P.A."),
+        .takesDecimals = true,
+        .run = run,
+    };
+    return command;
+}
+
+} // namespace velmora
