@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QFileInfo>
 #include <QLocale>
 
 using namespace velmora;
@@ -14,11 +15,24 @@ using namespace velmora;
 extern "C" {
 
 // Qt Charts draws with the widgets' scene, so the drawing needs a
-// QApplication; it draws into a PDF and on no screen.
+// QApplication; it draws into a PDF and on no screen. So it runs on the
+// offscreen platform whatever the session names (an X or Wayland platform
+// would need a display, and one that cannot start would end the program),
+// with no theme plugin of the desktop's, and needs no session bus: where
+// none is known (no DBUS_SESSION_BUS_ADDRESS, no "bus" socket in
+// XDG_RUNTIME_DIR) the bus address is set to one that refuses at once, so
+// that libdbus never autolaunches a dbus-daemon that would outlive the
+// command. `argv` holds the program's name alone: the command's own options
+// never reach the application.
 Q_DECL_EXPORT QCoreApplication *velmoraMakeApplication(int &argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qunsetenv("QT_QPA_PLATFORMTHEME");
+    const QString runtimeFolder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const bool busKnown = !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")
+        || (!runtimeFolder.isEmpty() && QFileInfo::exists(runtimeFolder + QStringLiteral("/bus")));
+    if (!busKnown)
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     return new QApplication(argc, argv);
 }
 

@@ -25,12 +25,21 @@ struct Run
     QString err;
 };
 
-// Runs the command with the data home of the test, as a user would.
-Run figures(const QStringList &arguments, const QByteArray &input = {})
+// Runs the command with the data home of the test, as a user would;
+// `environment` changes the test's own environment for it (an empty value
+// removes a variable).
+Run figures(const QStringList &arguments, const QByteArray &input = {},
+            const QList<QPair<QString, QString>> &changes = {})
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    for (const auto &[name, value] : changes) {
+        if (value.isEmpty())
+            environment.remove(name);
+        else
+            environment.insert(name, value);
+    }
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(VELMORA_FIGURES), arguments);
     process.write(input);
@@ -42,6 +51,65 @@ Run figures(const QStringList &arguments, const QByteArray &input = {})
 }
 
 using Fields = QList<QPair<QString, QString>>;
+
+// A real X server for the test's runs, on a display it picks itself.
+class XServer
+{
+public:
+    XServer()
+    {
+        m_process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                  QStringLiteral("-screen"), QStringLiteral("0"),
+                                                  QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
+                                                  QStringLiteral("tcp"), QStringLiteral("-noreset")});
+        if (!m_process.waitForStarted(10000))
+            return;
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
+        }
+        const QByteArray line = m_process.readLine().trimmed();
+        if (!line.isEmpty())
+            m_display = QStringLiteral(":") + QString::fromLatin1(line);
+    }
+    ~XServer()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(10000);
+    }
+    QString display() const { return m_display; }   // empty where none started
+
+private:
+    QProcess m_process;
+    QString m_display;
+};
+
+// The dbus-daemon processes of this user whose environment names `home`:
+// those a run autolaunched with the test's HOME.
+QList<qint64> busDaemonsOf(const QString &home)
+{
+    QList<qint64> found;
+    const QByteArray marker = "HOME=" + QFile::encodeName(home) + '\0';
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile name(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (!name.open(QIODevice::ReadOnly) || name.readAll().trimmed() != "dbus-daemon")
+            continue;
+        QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (environment.open(QIODevice::ReadOnly) && environment.readAll().contains(marker))
+            found << pid;
+    }
+    return found;
+}
+
+QString pdfText(const QString &pdf)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    text.waitForFinished(30000);
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
 
 // A data file made the way Velmora makes it, holding `fields`.
 void makeDataFile(const Fields &fields)
@@ -95,6 +163,8 @@ private slots:
     void writingIsRefusedWhileVelmoraRuns();
     void restoreBringsBackWhatClearAllTook();
     void transcriptHasEveryFigure();
+    void transcriptNameReachesThePage_data();
+    void transcriptNameReachesThePage();
 
 private:
     std::unique_ptr<DataHome> m_home;
@@ -341,6 +411,60 @@ void tst_FiguresCommand::transcriptHasEveryFigure()
     const QString page = QString::fromUtf8(text.readAllStandardOutput());
     for (const char *expected : {"Ada Lovelace", "3.43", "2.75", "3.12", "40.5", "24", "16.5"})
         QVERIFY2(page.contains(QLatin1String(expected)), expected);
+}
+
+void tst_FiguresCommand::transcriptNameReachesThePage_data()
+{
+    QTest::addColumn<bool>("xServer");      // DISPLAY names a real X server; unset otherwise
+    QTest::addColumn<QString>("platform");  // QT_QPA_PLATFORM as the session sets it; empty: unset
+    QTest::addColumn<QStringList>("name");  // how --name is given
+    QTest::addColumn<QString>("printed");
+    const QString nonAscii = QStringLiteral("Zo\u00eb \u00c5ngstr\u00f6m \u0141\u00f3d\u017a");
+    QTest::newRow("X server, xcb, --name A B") << true << "xcb" << QStringList{"--name", "Sam Student"} << "Sam Student";
+    QTest::newRow("X server, xcb, --name=A") << true << "xcb" << QStringList{"--name=Sam"} << "Sam";
+    QTest::newRow("X server, xcb, -name A") << true << "xcb" << QStringList{"-name", "Sam Student"} << "Sam Student";
+    QTest::newRow("X server, xcb, non-ASCII") << true << "xcb" << QStringList{"--name", nonAscii} << nonAscii;
+    QTest::newRow("X server, platform unset") << true << "" << QStringList{"--name", "Sam Student"} << "Sam Student";
+    QTest::newRow("X server, a platform that cannot start")
+        << true << "wayland" << QStringList{"--name", "Sam Student"} << "Sam Student";
+    QTest::newRow("no display, platform unset") << false << "" << QStringList{"--name", "Sam Student"} << "Sam Student";
+    QTest::newRow("no display, xcb, non-ASCII") << false << "xcb" << QStringList{"--name=" + nonAscii} << nonAscii;
+}
+
+void tst_FiguresCommand::transcriptNameReachesThePage()
+{
+    QFETCH(bool, xServer);
+    QFETCH(QString, platform);
+    QFETCH(QStringList, name);
+    QFETCH(QString, printed);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed (scripts/setup.sh installs poppler-utils)");
+    std::unique_ptr<XServer> server;
+    if (xServer) {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            QSKIP("Xvfb is not installed (scripts/setup.sh installs it)");
+        server = std::make_unique<XServer>();
+        QVERIFY2(!server->display().isEmpty(), "Xvfb did not start");
+    }
+    makeDataFile(TwoTerms);
+    // A session without a bus: a home and a runtime folder of its own, no bus address.
+    const QString home = m_home->path() + QStringLiteral("/home");
+    const QString runtime = m_home->path() + QStringLiteral("/runtime");
+    QVERIFY(QDir().mkpath(home) && QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString pdf = m_home->path() + QStringLiteral("/transcript.pdf");
+    const Run run = figures(QStringList{"transcript", "-o", pdf} + name, {},
+                            {{"DISPLAY", server ? server->display() : QString()},
+                             {"QT_QPA_PLATFORM", platform},
+                             {"HOME", home},
+                             {"XDG_RUNTIME_DIR", runtime},
+                             {"DBUS_SESSION_BUS_ADDRESS", QString()}});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    const QString page = pdfText(pdf);
+    QVERIFY2(page.contains(printed), qPrintable(page));
+    QVERIFY2(!QFileInfo::exists(home + QStringLiteral("/.dbus")), "a session bus was autolaunched");
+    QVERIFY(busDaemonsOf(home).isEmpty());
 }
 
 VELMORA_CORE_TEST_MAIN(tst_FiguresCommand)
