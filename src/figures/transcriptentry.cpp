@@ -10,7 +10,28 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <cstdio>
+
 using namespace velmora;
+
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+// Qt's start looks at the runtime folder, and says so on the error output
+// where the session has none (cron, ssh): a note for a window program,
+// noise in a command's output, which says only what it did.
+void quietAboutTheRuntimeFolder(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+        return;
+    if (previousHandler)
+        previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+}
+
+} // namespace
 
 extern "C" {
 
@@ -33,7 +54,10 @@ Q_DECL_EXPORT QCoreApplication *velmoraMakeApplication(int &argc, char **argv)
         || (!runtimeFolder.isEmpty() && QFileInfo::exists(runtimeFolder + QStringLiteral("/bus")));
     if (!busKnown)
         qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    return new QApplication(argc, argv);
+    previousHandler = qInstallMessageHandler(quietAboutTheRuntimeFolder);
+    auto *application = new QApplication(argc, argv);
+    qInstallMessageHandler(previousHandler);
+    return application;
 }
 
 Q_DECL_EXPORT bool velmoraWriteTranscript(const FiguresReport &report, const QString &name, const QDate &date,

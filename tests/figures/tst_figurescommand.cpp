@@ -13,6 +13,16 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <functional>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/socket.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 using namespace velmora;
 using namespace velmora::testing;
 
@@ -25,11 +35,14 @@ struct Run
     QString err;
 };
 
-// Runs the command with the data home of the test, as a user would;
-// `environment` changes the test's own environment for it (an empty value
-// removes a variable).
-Run figures(const QStringList &arguments, const QByteArray &input = {},
-            const QList<QPair<QString, QString>> &changes = {})
+using Environment = QList<QPair<QString, QString>>;
+
+// Runs the command with the data home of the test, as a user would.
+// `changes` changes the test's own environment for it (an empty value
+// removes a variable); `setUp` readies the process further (its output
+// files, a limit set in the child).
+Run figures(const QStringList &arguments, const QByteArray &input = {}, const Environment &changes = {},
+            const std::function<void(QProcess &)> &setUp = {})
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -41,6 +54,8 @@ Run figures(const QStringList &arguments, const QByteArray &input = {},
             environment.insert(name, value);
     }
     process.setProcessEnvironment(environment);
+    if (setUp)
+        setUp(process);
     process.start(QStringLiteral(VELMORA_FIGURES), arguments);
     process.write(input);
     process.closeWriteChannel();
@@ -101,6 +116,51 @@ QList<qint64> busDaemonsOf(const QString &home)
             found << pid;
     }
     return found;
+}
+
+// What stands at a path, links not followed: its kind and, for a regular
+// file, its bytes.
+struct Standing
+{
+    mode_t kind = 0;   // S_IFREG, S_IFIFO...; 0 where nothing stands
+    QByteArray bytes;
+    friend bool operator==(const Standing &, const Standing &) = default;
+
+    static Standing at(const QString &path)
+    {
+        struct stat status{};
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+            return {};
+        Standing standing{mode_t(status.st_mode & S_IFMT), {}};
+        QFile file(path);
+        if (S_ISREG(status.st_mode) && file.open(QIODevice::ReadOnly))
+            standing.bytes = file.readAll();
+        return standing;
+    }
+};
+
+// Files in a folder other than `except`: what a failed write left behind.
+QStringList leftIn(const QString &folder, const QStringList &except)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : except)
+        names.removeAll(name);
+    return names;
+}
+
+// A limit on the size of any file the child writes, SIGXFSZ ignored, so
+// that a write past it fails as a full disk's does.
+std::function<void(QProcess &)> fileSizeLimit(rlim_t bytes, const QString &standardOutput = {})
+{
+    return [bytes, standardOutput](QProcess &process) {
+        if (!standardOutput.isEmpty())
+            process.setStandardOutputFile(standardOutput, QIODevice::Truncate);
+        process.setChildProcessModifier([bytes] {
+            const struct rlimit limit{bytes, bytes};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, SIG_IGN);
+        });
+    };
 }
 
 QString pdfText(const QString &pdf)
@@ -165,6 +225,10 @@ private slots:
     void transcriptHasEveryFigure();
     void transcriptNameReachesThePage_data();
     void transcriptNameReachesThePage();
+    void outputTargets_data();
+    void outputTargets();
+    void failedWritesEndWithTheReason_data();
+    void failedWritesEndWithTheReason();
 
 private:
     std::unique_ptr<DataHome> m_home;
@@ -465,6 +529,182 @@ void tst_FiguresCommand::transcriptNameReachesThePage()
     QVERIFY2(page.contains(printed), qPrintable(page));
     QVERIFY2(!QFileInfo::exists(home + QStringLiteral("/.dbus")), "a session bus was autolaunched");
     QVERIFY(busDaemonsOf(home).isEmpty());
+}
+
+void tst_FiguresCommand::outputTargets_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("target");     // what stands at the path given to -o
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("says");       // on standard error where refused
+    QTest::newRow("a regular file") << "export" << "file" << 0 << "";
+    QTest::newRow("a new name") << "export" << "new" << 0 << "";
+    QTest::newRow("a link to a file") << "export" << "link" << 0 << "";
+    QTest::newRow("a named pipe with a reader") << "export" << "fifo" << 0 << "";
+    QTest::newRow("a character device") << "export" << "device" << 0 << "";
+    QTest::newRow("transcript, a named pipe with a reader") << "transcript" << "fifo" << 0 << "";
+    QTest::newRow("a folder") << "export" << "folder" << 1 << "is a folder";
+    QTest::newRow("a socket") << "export" << "socket" << 1 << "is a socket";
+    QTest::newRow("the data file") << "export" << "data file" << 1 << "is the data file itself";
+    QTest::newRow("transcript, the data file") << "transcript" << "data file" << 1 << "is the data file itself";
+    QTest::newRow("a link to the data file") << "export" << "link to the data file" << 1 << "is the data file itself";
+    QTest::newRow("the data file's journal") << "export" << "journal" << 1 << "is the data file itself";
+    QTest::newRow("the lock file") << "export" << "lock" << 1 << "is the lock file";
+    QTest::newRow("a snapshot") << "export" << "snapshot" << 1 << "snapshots folder";
+    QTest::newRow("a new name among the snapshots") << "export" << "snapshot name" << 1 << "snapshots folder";
+    QTest::newRow("transcript, a snapshot") << "transcript" << "snapshot" << 1 << "snapshots folder";
+}
+
+void tst_FiguresCommand::outputTargets()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, target);
+    QFETCH(int, status);
+    QFETCH(QString, says);
+    makeDataFile(TwoTerms);
+    QString snapshot;
+    QVERIFY(Snapshots(DataHome::file()).take(&snapshot));
+    const QString folder = m_home->path() + QStringLiteral("/out");
+    QVERIFY(QDir().mkpath(folder));
+    const QString made = folder + QStringLiteral("/made");
+    QString path = folder + QStringLiteral("/target");
+    std::unique_ptr<QProcess> reader;
+    int listening = -1;
+    const auto closeSocket = qScopeGuard([&] {
+        if (listening >= 0)
+            ::close(listening);
+    });
+    if (target == QLatin1String("file")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("old figures") > 0);
+    } else if (target == QLatin1String("link")) {
+        QFile file(made);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("old figures") > 0);
+        QVERIFY(QFile::link(made, path));
+    } else if (target == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        reader = std::make_unique<QProcess>();
+        reader->start(QStringLiteral("cat"), {path});
+        QVERIFY(reader->waitForStarted());
+    } else if (target == QLatin1String("device")) {
+        // A private null device, as /dev/null is: made where the test may.
+        if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+            QSKIP("no device node can be made here (mknod needs root)");
+    } else if (target == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path));
+    } else if (target == QLatin1String("socket")) {
+        listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        QVERIFY(size_t(name.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        QCOMPARE(::bind(listening, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    } else if (target == QLatin1String("data file")) {
+        path = DataHome::file();
+    } else if (target == QLatin1String("link to the data file")) {
+        QVERIFY(QFile::link(DataHome::file(), path));
+    } else if (target == QLatin1String("journal")) {
+        path = DataHome::file() + QStringLiteral("-journal");
+    } else if (target == QLatin1String("lock")) {
+        path = QFileInfo(DataHome::file()).absolutePath() + QStringLiteral("/Velmora.lock");
+    } else if (target == QLatin1String("snapshot")) {
+        path = snapshot;
+    } else if (target == QLatin1String("snapshot name")) {
+        path = QFileInfo(snapshot).absolutePath() + QStringLiteral("/notes.csv");
+    }
+    const Standing before = Standing::at(path);
+    const QByteArray dataBefore = DataHome::fileBytes();
+    const Standing snapshotBefore = Standing::at(snapshot);
+    const QStringList snapshotsBefore = QDir(QFileInfo(snapshot).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden);
+
+    const Run run = figures({command, "-o", path});
+    QCOMPARE(run.status, status);
+    QVERIFY2(run.err.contains(says), qPrintable(run.err));
+    // Neither the data file nor a snapshot changes, whatever the target.
+    QCOMPARE(DataHome::fileBytes(), dataBefore);
+    QCOMPARE(Standing::at(snapshot), snapshotBefore);
+    QCOMPARE(QDir(QFileInfo(snapshot).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden), snapshotsBefore);
+    if (status != 0) {
+        QCOMPARE(Standing::at(path), before);
+        QCOMPARE(leftIn(folder, {QStringLiteral("target")}), QStringList());
+        return;
+    }
+    // Written into or replaced, what stood there keeps its kind.
+    QCOMPARE(Standing::at(path).kind, before.kind ? before.kind : mode_t(S_IFREG));
+    QByteArray written;
+    if (target == QLatin1String("fifo")) {
+        QVERIFY(reader->waitForFinished(30000));
+        written = reader->readAllStandardOutput();
+    } else if (target != QLatin1String("device")) {
+        QFile file(target == QLatin1String("link") ? made : path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        written = file.readAll();
+    }
+    if (command == QLatin1String("export") && target != QLatin1String("device"))
+        QCOMPARE(QString::fromUtf8(written), figures({"export"}).out);
+    if (command == QLatin1String("transcript"))
+        QVERIFY2(written.startsWith("%PDF-") && written.trimmed().endsWith("%%EOF"), written.left(16).constData());
+    // Nothing else is left beside it.
+    QCOMPARE(leftIn(folder, {QStringLiteral("target"), QStringLiteral("made")}), QStringList());
+}
+
+void tst_FiguresCommand::failedWritesEndWithTheReason_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("to");        // "file": -o a file holding old bytes; "stdout": standard output
+    QTest::addColumn<bool>("devFull");      // standard output is /dev/full, not a file past the size limit
+    QTest::addColumn<QString>("says");
+    QTest::newRow("export -o, file too large") << QStringList{"export"} << "file" << false << "File too large";
+    QTest::newRow("export -o json, file too large")
+        << QStringList{"export", "--format", "json"} << "file" << false << "File too large";
+    QTest::newRow("transcript -o, file too large") << QStringList{"transcript"} << "file" << false << "File too large";
+    QTest::newRow("export to standard output, a full disk")
+        << QStringList{"export"} << "stdout" << true << "standard output could not be written: No space left on device";
+    QTest::newRow("export -o - to a full disk")
+        << QStringList{"export", "-o", "-"} << "stdout" << true << "No space left on device";
+    QTest::newRow("show to a full disk") << QStringList{"show"} << "stdout" << true << "No space left on device";
+    QTest::newRow("--help to a full disk") << QStringList{"show", "--help"} << "stdout" << true << "No space left on device";
+    QTest::newRow("export to standard output, file too large")
+        << QStringList{"export"} << "stdout" << false << "standard output could not be written: File too large";
+    QTest::newRow("transcript -o - , file too large")
+        << QStringList{"transcript", "-o", "-"} << "stdout" << false << "File too large";
+}
+
+void tst_FiguresCommand::failedWritesEndWithTheReason()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, to);
+    QFETCH(bool, devFull);
+    QFETCH(QString, says);
+    makeDataFile(TwoTerms);
+    const QString folder = m_home->path() + QStringLiteral("/out");
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/figures");
+    // Old bytes past the limit: a write cut at the limit would not look like them.
+    const QByteArray old(3000, 'o');
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+    }
+    const rlim_t limit = 1000;   // below every output's size
+    Run run;
+    if (to == QLatin1String("file")) {
+        run = figures(arguments + QStringList{"-o", path}, {}, {}, fileSizeLimit(limit));
+    } else if (devFull) {
+        run = figures(arguments, {}, {}, [](QProcess &process) {
+            process.setStandardOutputFile(QStringLiteral("/dev/full"), QIODevice::Append);
+        });
+    } else {
+        run = figures(arguments, {}, {}, fileSizeLimit(limit, path));
+    }
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(says), qPrintable(run.err));
+    QVERIFY2(run.err.startsWith(QLatin1String("velmora-figures: ")), qPrintable(run.err));
+    if (to == QLatin1String("file")) {
+        QCOMPARE(Standing::at(path).bytes, old);   // the old file untouched
+        QCOMPARE(leftIn(folder, {QStringLiteral("figures")}), QStringList());   // and no partial file
+    }
 }
 
 VELMORA_CORE_TEST_MAIN(tst_FiguresCommand)
