@@ -101,6 +101,14 @@ bool FiguresFile::takeLock(QString *error)
         heldLock() = std::move(lock);
         return true;
     case DataFileLock::Outcome::HeldElsewhere:
+        // The lock file names the program that holds it.
+        if (lock->holderProgram() == QLatin1String("velmora-figures")) {
+            *error = QStringLiteral("another velmora-figures (process %1) is changing the figures of %2; try "
+                                    "again when it has ended (its lock file is %3)")
+                         .arg(lock->holderPid())
+                         .arg(native(path()), native(lock->path()));
+            return false;
+        }
         *error = QStringLiteral("Velmora is open on %1; close it first, so that the figures on its "
                                 "screen and these do not overwrite each other (its lock file is %2)")
                      .arg(native(path()), native(lock->path()));

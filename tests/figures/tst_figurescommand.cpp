@@ -225,6 +225,9 @@ private slots:
     void transcriptHasEveryFigure();
     void transcriptNameReachesThePage_data();
     void transcriptNameReachesThePage();
+    void helpDoesNothingElse_data();
+    void helpDoesNothingElse();
+    void anotherFiguresCommandHoldsTheLock();
     void outputTargets_data();
     void outputTargets();
     void failedWritesEndWithTheReason_data();
@@ -249,6 +252,12 @@ void tst_FiguresCommand::commandLine_data()
     QTest::newRow("plan without a question") << QStringList{"plan"} << 2 << "--target";
     QTest::newRow("target without hours") << QStringList{"plan", "--target", "3.5"} << 2 << "--hours";
     QTest::newRow("import without a file") << QStringList{"import"} << 2 << "one file";
+    QTest::newRow("an empty output name") << QStringList{"export", "-o", ""} << 2 << "--output needs a file name";
+    QTest::newRow("an empty transcript name") << QStringList{"transcript", "--output="} << 2 << "--output needs a file name";
+    QTest::newRow("an empty data file name") << QStringList{"show", "--file", ""} << 2 << "--file needs a path";
+    QTest::newRow("an argument show takes not") << QStringList{"show", "extra"} << 2 << "show takes no argument";
+    QTest::newRow("--open to standard output") << QStringList{"export", "--open", "-o", "-"} << 2 << "--open needs a file";
+    QTest::newRow("an unknown format") << QStringList{"export", "--format", "xml"} << 2 << "--format is csv or json";
     QTest::newRow("a separator of two characters") << QStringList{"show", "--decimal-separator", ".,"} << 2
                                                    << "--decimal-separator";
 }
@@ -529,6 +538,92 @@ void tst_FiguresCommand::transcriptNameReachesThePage()
     QVERIFY2(page.contains(printed), qPrintable(page));
     QVERIFY2(!QFileInfo::exists(home + QStringLiteral("/.dbus")), "a session bus was autolaunched");
     QVERIFY(busDaemonsOf(home).isEmpty());
+}
+
+void tst_FiguresCommand::helpDoesNothingElse_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("command");
+    // Every command with both help options, given with what would make it work.
+    const QList<QStringList> commands = {
+        {"show"},
+        {"transcript", "--open"},
+        {"plan", "--add", "4x3"},
+        {"export", "--open"},
+        {"import", "IMPORT"},
+        {"snapshots"},
+        {"restore"},
+    };
+    for (const QStringList &command : commands) {
+        for (const char *help : {"--help", "--help-all", "-h"}) {
+            QTest::addRow("%s %s", qPrintable(command.join(' ')), help) << (command + QStringList{help}) << command.first();
+            if (command.size() > 1)
+                QTest::addRow("%s %s %s", qPrintable(command.first()), help, qPrintable(command.mid(1).join(' ')))
+                    << (QStringList{command.first(), help} + command.mid(1)) << command.first();
+        }
+    }
+}
+
+void tst_FiguresCommand::helpDoesNothingElse()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, command);
+    makeDataFile(TwoTerms);
+    const QString exported = m_home->path() + QStringLiteral("/figures.json");
+    QCOMPARE(figures({"export", "--format", "json", "-o", exported}).status, 0);
+    {
+        PlainConnection plain;
+        QCOMPARE(plain.exec(QStringLiteral("UPDATE GPA SET quartergpa1 = '7'")), QString());
+    }
+    QVERIFY(Snapshots(DataHome::file()).take());
+    const QByteArray before = DataHome::fileBytes();
+    const QString documents = m_home->path() + QStringLiteral("/Documents");   // where --open writes
+    arguments.replaceInStrings(QStringLiteral("IMPORT"), exported);
+
+    const Run run = figures(arguments, {}, {{"HOME", m_home->path()}});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.out.startsWith(QStringLiteral("Usage: velmora-figures %1").arg(command)), qPrintable(run.out));
+    QVERIFY2(run.out.contains(QLatin1String("--help-all")), qPrintable(run.out));
+    QVERIFY2(!run.out.contains(QLatin1String("Qt specific")), qPrintable(run.out));
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    QCOMPARE(DataHome::fileBytes(), before);
+    QCOMPARE(Snapshots(DataHome::file()).list().size(), 1);
+    QVERIFY(!QFileInfo::exists(documents));
+}
+
+void tst_FiguresCommand::anotherFiguresCommandHoldsTheLock()
+{
+    makeDataFile(TwoTerms);
+    const QString exported = m_home->path() + QStringLiteral("/figures.json");
+    QCOMPARE(figures({"export", "--format", "json", "-o", exported}).status, 0);
+    QVERIFY(Snapshots(DataHome::file()).take());
+    const QByteArray before = DataHome::fileBytes();
+
+    // A running program named velmora-figures, and the lock file as it
+    // records its holder: process id, program name, host.
+    const QString holder = m_home->path() + QStringLiteral("/bin/velmora-figures");
+    QVERIFY(QDir().mkpath(QFileInfo(holder).absolutePath()));
+    QVERIFY(QFile::copy(QStandardPaths::findExecutable(QStringLiteral("sleep")), holder));
+    QProcess running;
+    running.start(holder, {QStringLiteral("60")});
+    QVERIFY(running.waitForStarted());
+    const auto stop = qScopeGuard([&] {
+        running.kill();
+        running.waitForFinished();
+    });
+    QFile lock(QFileInfo(DataHome::file()).absolutePath() + QStringLiteral("/Velmora.lock"));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.write(QByteArray::number(running.processId()) + "\nvelmora-figures\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    lock.close();
+
+    for (const QStringList &arguments : {QStringList{"import", exported}, QStringList{"restore"}}) {
+        const Run run = figures(arguments);
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("another velmora-figures (process %1)").arg(running.processId())),
+                 qPrintable(run.err));
+        QVERIFY2(!run.err.contains(QLatin1String("Velmora is open")), qPrintable(run.err));
+        QCOMPARE(DataHome::fileBytes(), before);
+    }
 }
 
 void tst_FiguresCommand::outputTargets_data()
