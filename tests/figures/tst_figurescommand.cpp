@@ -221,6 +221,7 @@ private slots:
     void badImportsAreRefused_data();
     void badImportsAreRefused();
     void writingIsRefusedWhileVelmoraRuns();
+    void readingSaysWhileVelmoraIsOpen();
     void restoreBringsBackWhatClearAllTook();
     void transcriptHasEveryFigure();
     void transcriptNameReachesThePage_data();
@@ -435,8 +436,42 @@ void tst_FiguresCommand::writingIsRefusedWhileVelmoraRuns()
         QCOMPARE(DataHome::fileBytes(), before);
     }
     QCOMPARE(Snapshots(DataHome::file()).list().size(), 1);
-    // Reading goes on while it runs.
-    QCOMPARE(figures({"show"}).status, 0);
+}
+
+void tst_FiguresCommand::readingSaysWhileVelmoraIsOpen()
+{
+    makeDataFile(TwoTerms);
+    const QString note = QStringLiteral("Velmora is open on this file: figures typed on its open screen are "
+                                        "stored when that screen is left");
+    const Run closedShow = figures({"show"});
+    const Run closedExport = figures({"export"});
+    QVERIFY2(!closedShow.out.contains(note), qPrintable(closedShow.out));
+    QVERIFY2(closedExport.err.isEmpty(), qPrintable(closedExport.err));
+
+    // A lock file left by a copy that is gone says nothing.
+    const QString lockPath = QFileInfo(DataHome::file()).absolutePath() + QStringLiteral("/Velmora.lock");
+    {
+        QFile stale(lockPath);
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write("999999999\nvelmora\nnowhere\n");
+    }
+    QVERIFY2(!figures({"show"}).out.contains(note), "a stale lock is not an open window");
+    QFile::remove(lockPath);
+
+    DataFileLock running(DataHome::file());   // as a copy of Velmora holds it
+    QCOMPARE(running.take(), DataFileLock::Outcome::Taken);
+    const QByteArray lockBefore = Standing::at(lockPath).bytes;
+    const Run show = figures({"show"});
+    QCOMPARE(show.status, 0);
+    QVERIFY2(show.out.startsWith(closedShow.out), qPrintable(show.out));
+    QVERIFY2(show.out.contains(note), qPrintable(show.out));
+    const Run exported = figures({"export"});
+    QCOMPARE(exported.status, 0);
+    QCOMPARE(exported.out, closedExport.out);   // the export itself is the file's
+    QVERIFY2(exported.err.contains(note), qPrintable(exported.err));
+    // Looking took nothing: the lock is as the running copy made it.
+    QCOMPARE(Standing::at(lockPath).bytes, lockBefore);
+    QCOMPARE(running.take(), DataFileLock::Outcome::Taken);
 }
 
 void tst_FiguresCommand::restoreBringsBackWhatClearAllTook()

@@ -4,6 +4,7 @@
 #include "figures/command.h"
 #include "figures/context.h"
 #include "figures/figuresfile.h"
+#include "figures/openwindow.h"
 #include "figures/exchangeformat.h"
 #include "report/figuresexchange.h"
 
@@ -40,6 +41,9 @@ int run(Context &context)
     const ExportResult result = exportFigures(figures, format);
     if (!result.error.isEmpty())
         return Output::complain(Refused, result.error);
+    // Standard output is the export itself: the note goes to the error output.
+    if (isVelmoraOpenOn(context.dataFile))
+        Output::complain(Done, openWindowNote());
     if (!context.isSet(OpenAfter)) {
         error = writeOutput(context.out, context.guard(), named ? context.value(OutputTo) : QStringLiteral("-"),
                             result.data);

@@ -4,6 +4,7 @@
 #include "figures/command.h"
 #include "figures/context.h"
 #include "figures/figuresfile.h"
+#include "figures/openwindow.h"
 #include "report/figuresreport.h"
 #include "report/showtext.h"
 
@@ -18,6 +19,8 @@ int run(Context &context)
     if (!FiguresFile::read(&figures, &error))
         return Output::complain(Refused, error);
     context.out.say(showText(FiguresReport::build(figures, context.decimalSeparator), context.decimals));
+    if (isVelmoraOpenOn(context.dataFile))
+        context.out.say(QStringLiteral("\n") + openWindowNote());
     return Done;
 }
 
