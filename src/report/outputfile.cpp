@@ -86,7 +86,8 @@ struct Place
     {
         const QString followed = followLinks(path);
         const QFileInfo info(followed.isEmpty() ? path : followed);
-        return {Identity::of(info.absolutePath()), info.fileName(), Identity::of(info.absoluteFilePath())};
+        // The file itself as the system follows the links, /proc's included.
+        return {Identity::of(info.absolutePath()), info.fileName(), Identity::of(path)};
     }
     bool sameAs(const Place &other) const
     {
@@ -212,7 +213,7 @@ bool OutputFile::put(const QString &path, const QByteArray &data, Mode mode)
 
     // What the guard keeps, by identity and, for names not made yet, by
     // folder and name.
-    const Place place = Place::of(target);
+    const Place place = Place::of(path);
     if (!m_guard.dataFile.isEmpty()) {
         const Place data = Place::of(m_guard.dataFile);
         const QString dataName = data.name;
@@ -240,9 +241,12 @@ bool OutputFile::put(const QString &path, const QByteArray &data, Mode mode)
             return fail(OutputFault::Code::BeingRead, path);
     }
 
+    // What stands there, as the system follows the links (/dev/stdout, a
+    // link into /proc/self/fd, leads to whatever standard output is).
+    const QByteArray given = encoded(path);
     const QByteArray name = encoded(target);
     struct stat status{};
-    const bool exists = ::stat(name.constData(), &status) == 0;
+    const bool exists = ::stat(given.constData(), &status) == 0;
     if (!exists && errno != ENOENT)
         return failSystem(path, errno);
     if (exists && S_ISDIR(status.st_mode))
@@ -256,7 +260,7 @@ bool OutputFile::put(const QString &path, const QByteArray &data, Mode mode)
     if (exists && (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode))) {
         // Written into, never replaced. A pipe waits for its reader here, as
         // it does for a shell's redirection.
-        const int fd = ::open(name.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        const int fd = ::open(given.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
             return failSystem(path, errno);
         struct stat opened{};

@@ -672,6 +672,7 @@ void tst_FiguresCommand::outputTargets_data()
     QTest::newRow("a link to a file") << "export" << "link" << 0 << "";
     QTest::newRow("a named pipe with a reader") << "export" << "fifo" << 0 << "";
     QTest::newRow("a character device") << "export" << "device" << 0 << "";
+    QTest::newRow("/dev/stdout, a pipe") << "export" << "/dev/stdout" << 0 << "";
     QTest::newRow("transcript, a named pipe with a reader") << "transcript" << "fifo" << 0 << "";
     QTest::newRow("a folder") << "export" << "folder" << 1 << "is a folder";
     QTest::newRow("a socket") << "export" << "socket" << 1 << "is a socket";
@@ -722,6 +723,8 @@ void tst_FiguresCommand::outputTargets()
             QSKIP("no device node can be made here (mknod needs root)");
     } else if (target == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(path));
+    } else if (target == QLatin1String("/dev/stdout")) {
+        path = target;
     } else if (target == QLatin1String("socket")) {
         listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
@@ -766,6 +769,8 @@ void tst_FiguresCommand::outputTargets()
     if (target == QLatin1String("fifo")) {
         QVERIFY(reader->waitForFinished(30000));
         written = reader->readAllStandardOutput();
+    } else if (target == QLatin1String("/dev/stdout")) {
+        written = run.out.toUtf8();
     } else if (target != QLatin1String("device")) {
         QFile file(target == QLatin1String("link") ? made : path);
         QVERIFY(file.open(QIODevice::ReadOnly));
