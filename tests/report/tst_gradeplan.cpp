@@ -8,7 +8,7 @@
 #include <QtTest>
 
 using namespace velmora;
-using namespace velmora::fixtures;
+using namespace velmora::testing;
 
 Q_DECLARE_METATYPE(velmora::GradeFigures)
 Q_DECLARE_METATYPE(velmora::TargetPlan::Outcome)
