@@ -3,6 +3,7 @@
 
 #include "report/csvrecords.h"
 #include "report/exchangetext.h"
+#include "report/figurestable.h"
 #include "report/importedfields.h"
 #include "report/spreadsheettext.h"
 #include "store/graderecord.h"
@@ -40,6 +41,10 @@ ImportResult importCsv(const QByteArray &data)
     const std::optional<QString> text = decodedImport(data, result.error);
     if (!text)
         return result;
+    if (isFiguresTable(*text)) {
+        result.error = figuresTableRefusal();
+        return result;
+    }
     QList<CsvRecord> records;
     if (!readCsvRecords(*text, records, result.error))
         return result;

@@ -10,7 +10,12 @@ QString csvQuoted(const QString &text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-bool readCsvRecords(const QString &text, QList<CsvRecord> &records, QString &error)
+QChar csvDelimiter(QChar decimalSeparator)
+{
+    return decimalSeparator == QLatin1Char(',') ? QLatin1Char(';') : QLatin1Char(',');
+}
+
+bool readCsvRecords(const QString &text, QList<CsvRecord> &records, QString &error, QChar delimiter)
 {
     int line = 1;
     qsizetype i = 0;
@@ -52,7 +57,7 @@ bool readCsvRecords(const QString &text, QList<CsvRecord> &records, QString &err
                     value += c;
                     ++i;
                 }
-                if (i < size && text[i] != QLatin1Char(',') && !atLineEnd(i)) {
+                if (i < size && text[i] != delimiter && !atLineEnd(i)) {
                     error = QStringLiteral("Line %1: a closing quote is followed by something other than a comma or the end of the line.")
                                 .arg(line);
                     if (opened != line)
@@ -60,7 +65,7 @@ bool readCsvRecords(const QString &text, QList<CsvRecord> &records, QString &err
                     return false;
                 }
             } else {
-                while (i < size && text[i] != QLatin1Char(',') && !atLineEnd(i)) {
+                while (i < size && text[i] != delimiter && !atLineEnd(i)) {
                     if (text[i] == QLatin1Char('"')) {
                         error = QStringLiteral("Line %1: a quote inside a value that does not start with one.").arg(line);
                         return false;
@@ -70,7 +75,7 @@ bool readCsvRecords(const QString &text, QList<CsvRecord> &records, QString &err
                 }
             }
             record.values.append(value);
-            if (i < size && text[i] == QLatin1Char(',')) {
+            if (i < size && text[i] == delimiter) {
                 ++i;
                 continue;
             }

@@ -12,6 +12,10 @@ namespace velmora {
 // The text in double quotes, a quote inside doubled.
 QString csvQuoted(const QString &text);
 
+// The delimiter between values: a comma, or a semicolon where the decimal
+// separator is a comma, as spreadsheets in those locales read CSV.
+QChar csvDelimiter(QChar decimalSeparator);
+
 // One record of a CSV file: its values and the line it starts on.
 struct CsvRecord
 {
@@ -23,6 +27,7 @@ struct CsvRecord
 // inside quotes, CR LF or LF between records; line breaks inside quotes
 // belong to the value. Lines with nothing on them are skipped. On a fault,
 // false and why, naming the line.
-bool readCsvRecords(const QString &text, QList<CsvRecord> &records, QString &error);
+bool readCsvRecords(const QString &text, QList<CsvRecord> &records, QString &error,
+                    QChar delimiter = QLatin1Char(','));
 
 } // namespace velmora

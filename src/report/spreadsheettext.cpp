@@ -26,6 +26,17 @@ QString guardedForSpreadsheet(const QString &text)
     return text;
 }
 
+QString keptAsText(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    static const QString starts = QStringLiteral("+-.,=@'\t\r\n ");
+    const QChar first = text.front();
+    if (first.isDigit() || starts.contains(first) || first.isSpace())
+        return apostrophe + text;
+    return text;
+}
+
 QString unguardedFromSpreadsheet(const QString &text)
 {
     return text.startsWith(apostrophe) ? text.mid(1) : text;

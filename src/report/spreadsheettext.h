@@ -23,6 +23,12 @@ bool runsInSpreadsheet(const QString &text);
 // The text with a leading apostrophe where it could run or starts with one.
 QString guardedForSpreadsheet(const QString &text);
 
+// A text that is no number, for a cell of a table a spreadsheet reads: with
+// a leading apostrophe where a spreadsheet could take it for a number, a
+// date or a formula (it starts with a digit, a sign, ".", ",", a blank, a
+// tab, "=", "@" or an apostrophe), so it stays the text it is.
+QString keptAsText(const QString &text);
+
 // guardedForSpreadsheet undone: one leading apostrophe taken off.
 QString unguardedFromSpreadsheet(const QString &text);
 
