@@ -79,6 +79,14 @@ bool sameFigure(const QString &a, const QString &b, const NumberText &numbers)
     return x && y && *x == *y;
 }
 
+// What a term not counted lacks of the two figures the cumulative rule needs.
+QString missingTermFigures(const ReportTerm &term)
+{
+    if (term.storedPoints.isEmpty() && term.storedHours.isEmpty())
+        return QStringLiteral("points and hours");
+    return term.storedPoints.isEmpty() ? QStringLiteral("points") : QStringLiteral("hours");
+}
+
 } // namespace
 
 bool ReportTerm::holdsFigures() const
@@ -105,12 +113,60 @@ QString FiguresReport::roundedGpa(const QString &gpaText, int decimals) const
     return roundDecimalText(gpaText, decimals, m_separator).value_or(gpaText);
 }
 
-FiguresReport FiguresReport::build(const GradeFigures &figures, QChar decimalSeparator)
+GradeFigures FiguresReport::updatedByTheRules(const GradeFigures &figures, QChar decimalSeparator)
+{
+    const NumberText numbers(decimalSeparator);
+    GradeFigures updated = figures;
+    for (int t = 1; t <= termCount; ++t) {
+        for (const CalcWrite &write : calculateTerm(termTexts(updated, t), numbers).writes) {
+            if (write.role.kind == RoleKind::TermPoints)
+                updated.setText(GradeRecord::termPointsField(t), write.text);
+            else if (write.role.kind == RoleKind::TermHours)
+                updated.setText(GradeRecord::termHoursField(t), write.text);
+        }
+    }
+    for (const CalcWrite &write : calculateCumulative(cumulativeTexts(updated, termCount), numbers).writes) {
+        if (write.role.kind == RoleKind::TotalPoints)
+            updated.setText(GradeRecord::termPointsField(GradeRecord::TotalsIndex), write.text);
+        else if (write.role.kind == RoleKind::TotalHours)
+            updated.setText(GradeRecord::termHoursField(GradeRecord::TotalsIndex), write.text);
+    }
+    return updated;
+}
+
+FiguresReport FiguresReport::build(const GradeFigures &figures, QChar decimalSeparator,
+                                   const QStringList &leftOutFields)
+{
+    return make(figures, decimalSeparator, leftOutFields, ReportBasis::Stored);
+}
+
+FiguresReport FiguresReport::fromClasses(const GradeFigures &figures, QChar decimalSeparator,
+                                         const QStringList &leftOutFields)
+{
+    return make(figures, decimalSeparator, leftOutFields, ReportBasis::Classes);
+}
+
+FiguresReport FiguresReport::make(const GradeFigures &given, QChar decimalSeparator,
+                                  const QStringList &leftOutFields, ReportBasis basis)
 {
     FiguresReport report;
-    report.m_figures = figures;
+    report.m_basis = basis;
     report.m_separator = decimalSeparator;
     const NumberText numbers(decimalSeparator);
+    const bool stored = basis == ReportBasis::Stored;
+
+    // What the screens see first: a text past the bound as empty.
+    GradeFigures figures = given;
+    for (const QString &field : GradeRecord::fieldNames()) {
+        if (leftOutFields.contains(field) || given.text(field).size() > boxTextBound) {
+            report.m_leftOut.append(field);
+            figures.setText(field, QString());
+        }
+    }
+    if (!stored)
+        figures = updatedByTheRules(figures, decimalSeparator);
+    report.m_figures = figures;
+    report.addLeftOutNotes();
 
     const CalcRun cumulative = calculateCumulative(cumulativeTexts(figures, termCount), numbers);
     report.m_countedTerms = cumulative.counted;
@@ -151,7 +207,7 @@ FiguresReport FiguresReport::build(const GradeFigures &figures, QChar decimalSep
                       : QStringLiteral("The %1 of term %2 are too large to work out: check its classes for a figure that is far too large.")
                             .arg(points ? QLatin1String("points") : QLatin1String("hours")).arg(t)});
         }
-        if (!term.points.isEmpty()
+        if (stored && !term.points.isEmpty()
             && (!sameFigure(term.storedPoints, term.points, numbers)
                 || (!term.hours.isEmpty() && !sameFigure(term.storedHours, term.hours, numbers)))) {
             report.m_notes.append({ReportNote::Kind::TermDiffers, t, 0, {},
@@ -162,23 +218,34 @@ FiguresReport FiguresReport::build(const GradeFigures &figures, QChar decimalSep
         }
         if (!term.counted && term.holdsFigures()) {
             const int firstIncomplete = cumulative.counted + 1;
+            if (!stored) {
+                report.m_notes.append({ReportNote::Kind::TermNotCounted, t, 0, {},
+                    t == firstIncomplete
+                        ? QStringLiteral("Term %1 is not counted in the cumulative G.P.A: it has no term %2.")
+                              .arg(t).arg(missingTermFigures(term))
+                        : QStringLiteral("Term %1 is not counted in the cumulative G.P.A: it comes after term %2, "
+                                         "which has no term %3.")
+                              .arg(t).arg(firstIncomplete)
+                              .arg(missingTermFigures(report.m_terms[firstIncomplete - 1]))});
+                continue;
+            }
             report.m_notes.append({ReportNote::Kind::TermNotCounted, t, 0, {},
                 t == firstIncomplete
                     ? QStringLiteral("Term %1 is not counted in the cumulative G.P.A: its %2 on the main screen are empty.")
                           .arg(t)
-                          .arg(term.storedPoints.isEmpty() && term.storedHours.isEmpty()
-                                   ? QStringLiteral("points and hours")
-                                   : term.storedPoints.isEmpty() ? QStringLiteral("points")
-                                                                 : QStringLiteral("hours"))
+                          .arg(missingTermFigures(term))
                     : QStringLiteral("Term %1 is not counted in the cumulative G.P.A: it comes after term %2, "
                                      "the first term without both points and hours.")
                           .arg(t).arg(firstIncomplete)});
         }
     }
 
-    // The totals.
-    report.addNumberNote(GradeRecord::termPointsField(GradeRecord::TotalsIndex), false, {});
-    report.addNumberNote(GradeRecord::termHoursField(GradeRecord::TotalsIndex), false, {});
+    // The totals: on a page from the classes they are the rule's, never
+    // the stored texts.
+    if (stored) {
+        report.addNumberNote(GradeRecord::termPointsField(GradeRecord::TotalsIndex), false, {});
+        report.addNumberNote(GradeRecord::termHoursField(GradeRecord::TotalsIndex), false, {});
+    }
     if (cumulative.failure && cumulative.failure->reason != CalcFailure::Reason::NotANumber) {
         const bool ratio = cumulative.failure->reason == CalcFailure::Reason::NoRatio;
         const bool points = cumulative.failure->role.kind == RoleKind::TotalPoints;
@@ -187,7 +254,7 @@ FiguresReport FiguresReport::build(const GradeFigures &figures, QChar decimalSep
                   : QStringLiteral("The total %1 are too large to work out: check the terms for a figure that is far too large.")
                         .arg(points ? QLatin1String("points") : QLatin1String("hours"))});
     }
-    if (!report.m_totalPoints.isEmpty()
+    if (stored && !report.m_totalPoints.isEmpty()
         && (!sameFigure(report.storedTotalPoints(), report.m_totalPoints, numbers)
             || (!report.m_totalHours.isEmpty()
                 && !sameFigure(report.storedTotalHours(), report.m_totalHours, numbers)))) {
@@ -205,11 +272,15 @@ FiguresReport FiguresReport::build(const GradeFigures &figures, QChar decimalSep
 void FiguresReport::addTermNotes(const ReportTerm &term)
 {
     const int t = term.number;
-    const QString cumulativeStops =
-        QStringLiteral("Update Cumulative G.P.A on the main screen stops at it.");
+    const bool stored = m_basis == ReportBasis::Stored;
+    const QString cumulativeStops = stored
+        ? QStringLiteral("Update Cumulative G.P.A on the main screen stops at it.")
+        : QStringLiteral("So there is no cumulative G.P.A.");
     addNumberNote(GradeRecord::termPointsField(t), term.counted, cumulativeStops);
     addNumberNote(GradeRecord::termHoursField(t), term.counted, cumulativeStops);
-    const QString termStops = QStringLiteral("Update on the %1 screen stops at it.").arg(term.caption);
+    const QString termStops = stored
+        ? QStringLiteral("Update on the %1 screen stops at it.").arg(term.caption)
+        : QStringLiteral("So the figures of term %1 are not worked out from its classes.").arg(t);
     for (const ReportClass &c : term.classes)
         addNumberNote(GradeRecord::classGradeField(t, c.row), c.counted, termStops);
     for (const ReportClass &c : term.classes)
@@ -249,6 +320,20 @@ void FiguresReport::addNumberNote(const QString &field, bool usedByRule, const Q
         note += QLatin1Char(' ') + consequence;
     m_notes.append({tooLarge ? ReportNote::Kind::TooLarge : ReportNote::Kind::NotANumber, 0, 0,
                     field, capitalised(note)});
+}
+
+// A note for each field counted as empty for its length.
+void FiguresReport::addLeftOutNotes()
+{
+    for (const QString &field : m_leftOut) {
+        m_notes.append({ReportNote::Kind::FieldLeftOut, 0, 0, field,
+            m_basis == ReportBasis::Stored
+                ? capitalised(QStringLiteral("%1 holds a text of more than %2 characters, longer than a box of "
+                                             "the screens takes: they show it empty, and so it counts as empty here.")
+                                  .arg(GradeRecord::describe(field)).arg(boxTextBound))
+                : capitalised(QStringLiteral("%1 holds a text of more than %2 characters and is counted as empty.")
+                                  .arg(GradeRecord::describe(field)).arg(boxTextBound))});
+    }
 }
 
 } // namespace velmora

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -54,6 +55,7 @@ struct ReportNote
         NotANumber,        // a text that does not read as a number
         TooLarge,          // a number beyond the largest figure Velmora handles
         NoResult,          // a rule stops: hours of 0, a total too large
+        FieldLeftOut,      // a text too long for a box, counted as empty
     };
     Kind kind;
     int term = 0;          // 1..10, or 0 for the totals
@@ -62,17 +64,53 @@ struct ReportNote
     QString text;          // the note itself, one sentence or two
 };
 
+// Whose figures a report gives.
+enum class ReportBasis {
+    // The file as it is: each term's figures from its classes beside what
+    // the file keeps for it, the cumulative G.P.A from the stored term
+    // figures, as the main screen's "Update Cumulative G.P.A" reads them,
+    // and a note wherever the two disagree (what "show" prints).
+    Stored,
+    // The file as "Update" on every term screen, then "Update Cumulative
+    // G.P.A", would store it: a page consistent with itself whatever the
+    // stored totals hold, with notes only on what the rules leave out or
+    // what is no number, in a reader's words (the transcript and the table).
+    Classes,
+};
+
 // What the record's figures come to by the screens' own rules, term by term
 // and in total, with a note wherever the rules leave something out or the
 // stored figures disagree. Every figure is a text written by calculateTerm
 // or calculateCumulative; nothing here does arithmetic of its own.
+//
+// A text longer than a box is given (boxTextBound) counts as empty, as on
+// the screens, which never put it into a box; so does every field named in
+// `leftOutFields` (the fields a load left undecoded for that reason). Each
+// gets a note.
 class FiguresReport
 {
 public:
-    static FiguresReport build(const GradeFigures &figures, QChar decimalSeparator);
+    // The longest text a box of the screens is given.
+    static constexpr qsizetype boxTextBound = 1'000'000;
 
+    static FiguresReport build(const GradeFigures &figures, QChar decimalSeparator,
+                               const QStringList &leftOutFields = {});
+    static FiguresReport fromClasses(const GradeFigures &figures, QChar decimalSeparator,
+                                     const QStringList &leftOutFields = {});
+
+    // The record after "Update" on each term screen in turn, then "Update
+    // Cumulative G.P.A" on the main screen: each term's points and hours as
+    // the term rule writes them from its classes (kept where it writes
+    // none), then the totals as the cumulative rule writes them.
+    static GradeFigures updatedByTheRules(const GradeFigures &figures, QChar decimalSeparator);
+
+    ReportBasis basis() const { return m_basis; }
     QChar decimalSeparator() const { return m_separator; }
+    // The figures the report counts: those given, left-out texts emptied,
+    // and for ReportBasis::Classes updated by the rules.
     const GradeFigures &figures() const { return m_figures; }
+    // The fields counted as empty for their length, in table order.
+    const QStringList &leftOutFields() const { return m_leftOut; }
     const std::array<ReportTerm, 10> &terms() const { return m_terms; }
     int countedTerms() const { return m_countedTerms; }
 
@@ -93,10 +131,15 @@ public:
     static QString termCaption(int term);   // "First Term" .. "Tenth Term"
 
 private:
+    static FiguresReport make(const GradeFigures &figures, QChar decimalSeparator,
+                              const QStringList &leftOutFields, ReportBasis basis);
     void addTermNotes(const ReportTerm &term);
     void addNumberNote(const QString &field, bool usedByRule, const QString &consequence);
+    void addLeftOutNotes();
 
+    ReportBasis m_basis = ReportBasis::Stored;
     GradeFigures m_figures;
+    QStringList m_leftOut;
     QChar m_separator;
     std::array<ReportTerm, 10> m_terms;
     int m_countedTerms = 0;

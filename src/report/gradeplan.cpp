@@ -8,6 +8,7 @@
 #include "store/graderecord.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace velmora {
@@ -81,6 +82,61 @@ QString roundedDifference(double a, double b, int decimals, const NumberText &nu
         .value_or(QString());
 }
 
+// The exact average shown beside the rounded-up one: to two places more
+// than the grid, cut (never rounded up past it) and marked "…" where more
+// digits follow; a figure in exponent form as it is.
+QString shownExact(const QString &exact, int decimals, QChar separator)
+{
+    const qsizetype point = exact.indexOf(separator);
+    if (point < 0 || exact.contains(QLatin1Char('E')))
+        return exact;
+    const qsizetype keep = point + 1 + decimals + 2;
+    if (exact.size() <= keep)
+        return exact;
+    return exact.left(keep) + QChar(0x2026);
+}
+
+// Why the rules cannot work a plan over these hours out, or nothing: with 0
+// and with the highest grade in every hour, the planned term and the
+// cumulative G.P.A must both be figures.
+QString beyondTheRules(const FiguresReport &report, const QString &hours, const QString &highestGrade,
+                       const NumberText &numbers)
+{
+    for (const QString &grade : {QStringLiteral("0"), highestGrade}) {
+        TermTexts texts;
+        texts.classGrades[0] = grade;
+        texts.classHours[0] = hours;
+        const CalcRun term = calculateTerm(texts, numbers);
+        std::optional<CalcFailure> failure = term.failure;
+        if (!failure) {
+            const int counted = report.countedTerms();
+            CumulativeTexts all;
+            for (int n = 1; n <= counted; ++n) {
+                all.termPoints[n - 1] = report.figures().termPoints(n);
+                all.termHours[n - 1] = report.figures().termHours(n);
+            }
+            all.termPoints[counted] = term.writes.value(0).text;
+            all.termHours[counted] = term.writes.value(1).text;
+            failure = calculateCumulative(all, numbers).failure;
+        }
+        if (!failure || failure->reason == CalcFailure::Reason::NoRatio)
+            continue;
+        QString what;
+        switch (failure->role.kind) {
+        case RoleKind::TermPoints: what = QStringLiteral("points of the planned term"); break;
+        case RoleKind::TermHours: what = QStringLiteral("hours of the planned term"); break;
+        case RoleKind::TotalPoints: what = QStringLiteral("total points"); break;
+        case RoleKind::TotalHours: what = QStringLiteral("total hours"); break;
+        default: what = QStringLiteral("figures"); break;
+        }
+        return QStringLiteral("A plan over %1 hours cannot be worked out: with %2 grade points in every hour the "
+                              "%3 would pass %4, the largest figure Velmora handles.")
+            .arg(visibleText(hours), visibleText(grade), what,
+                 numbers.SingleToText(std::numeric_limits<float>::max()));
+    }
+    return {};
+}
+
 // A class as a plan takes it, in the user's notation: "3.7x3".
 QString example(QChar separator)
 {
@@ -116,6 +172,10 @@ TargetPlan planTarget(const FiguresReport &report, const QString &target, const 
         return plan;
     }
     if (const QString why = cannotPlan(report); !why.isEmpty()) {
+        plan.message = why;
+        return plan;
+    }
+    if (const QString why = beyondTheRules(report, hours, highestGrade, numbers); !why.isEmpty()) {
         plan.message = why;
         return plan;
     }
@@ -158,6 +218,13 @@ TargetPlan planTarget(const FiguresReport &report, const QString &target, const 
     const double points = numbers.TextToDouble(report.totalPoints()).value_or(0);
     const double pastHours = numbers.TextToDouble(report.totalHours()).value_or(0);
     const double estimate = (*goal * (pastHours + *hourCount) - points) / *hourCount;
+    plan.exactGrade = numbers.DoubleToText(estimate);
+    // "4.06 (4.0533…)": the grade on the grid, then the exact one.
+    const auto neededWords = [&] {
+        if (numbers.TextToDouble(plan.neededGrade) == numbers.TextToDouble(plan.exactGrade))
+            return plan.neededGrade;
+        return QStringLiteral("%1 (%2)").arg(plan.neededGrade, shownExact(plan.exactGrade, decimals, separator));
+    };
     if (!(estimate <= gradeCeiling) || estimate * scale > 9e15) {
         plan.outcome = TargetPlan::Outcome::Unreachable;
     } else {
@@ -193,9 +260,9 @@ TargetPlan planTarget(const FiguresReport &report, const QString &target, const 
     const QString shownHighest = roundDecimalText(numbers.DoubleToText(*highest), decimals, separator)
                                      .value_or(visibleText(highestGrade));
     if (plan.outcome == TargetPlan::Outcome::Reachable) {
-        plan.message = QStringLiteral("To reach a cumulative G.P.A of %1 you need an average of %2 grade points "
-                                      "over the next %3; the cumulative G.P.A would then be %4.")
-                           .arg(shownGoal, plan.neededGrade, shownHours, shown(plan.resultingGpa));
+        plan.message = QStringLiteral("To reach a cumulative G.P.A of %1 you need an average of at least %2 grade "
+                                      "points over the next %3; the cumulative G.P.A would then be %4.")
+                           .arg(shownGoal, neededWords(), shownHours, shown(plan.resultingGpa));
         return plan;
     }
 
@@ -207,8 +274,8 @@ TargetPlan planTarget(const FiguresReport &report, const QString &target, const 
     if (!plan.neededGrade.isEmpty()) {
         plan.aboveHighestBy =
             roundedDifference(numbers.TextToDouble(plan.neededGrade).value_or(0), *highest, decimals, numbers);
-        needed = QStringLiteral("it would take an average of %1 grade points, %2 above the highest, %3")
-                     .arg(plan.neededGrade, plan.aboveHighestBy, shownHighest);
+        needed = QStringLiteral("it would take an average of at least %1 grade points, %2 above the highest, %3")
+                     .arg(neededWords(), plan.aboveHighestBy, shownHighest);
     } else {
         needed = QStringLiteral("it would take far more than the highest grade, %1").arg(shownHighest);
     }
@@ -283,6 +350,44 @@ AddedTermPlan planAddedTerm(const FiguresReport &report, const QStringList &clas
                        .arg(report.countedTerms() + 1)
                        .arg(plan.termPoints, plan.termHours, shown(plan.termGpa), plan.totalPoints,
                             plan.totalHours, shown(plan.cumulativeGpa));
+    return plan;
+}
+
+TermThenTargetPlan planTermThenTarget(const FiguresReport &report, const QStringList &classes,
+                                      const QString &target, const QString &hours,
+                                      const QString &highestGrade, int decimals)
+{
+    TermThenTargetPlan plan;
+    plan.term = planAddedTerm(report, classes, decimals);
+    if (plan.term.refused) {
+        plan.message = plan.term.message;
+        return plan;
+    }
+    // The file as it would be with the planned term typed in after the
+    // counted ones and updated on its screen: its classes, its points and
+    // hours, and nothing after it that could start to count.
+    const int planned = report.countedTerms() + 1;
+    GradeFigures figures = report.figures();
+    for (int t = planned; t <= termCount; ++t) {
+        figures.setText(GradeRecord::termPointsField(t), QString());
+        figures.setText(GradeRecord::termHoursField(t), QString());
+        for (int k = 1; k <= classCount; ++k) {
+            figures.setText(GradeRecord::classGradeField(t, k), QString());
+            figures.setText(GradeRecord::classHoursField(t, k), QString());
+        }
+    }
+    figures.setText(GradeRecord::termPointsField(planned), plan.term.termPoints);
+    figures.setText(GradeRecord::termHoursField(planned), plan.term.termHours);
+    const FiguresReport after = FiguresReport::build(figures, report.decimalSeparator());
+    plan.target = planTarget(after, target, hours, highestGrade, decimals);
+    if (plan.target.outcome == TargetPlan::Outcome::Refused) {
+        plan.message = QStringLiteral("After term %1: %2").arg(planned).arg(plan.target.message);
+        return plan;
+    }
+    QString then = plan.target.message;
+    then[0] = then[0].toLower();
+    plan.refused = false;
+    plan.message = plan.term.message + QStringLiteral("\nAfter term %1, ").arg(planned) + then;
     return plan;
 }
 

@@ -25,6 +25,8 @@ struct TargetPlan
     };
     Outcome outcome = Outcome::Refused;
     QString neededGrade;     // to `decimals` places, the least that reaches the target
+    QString exactGrade;      // the average that reaches it exactly, 15 digits
+                             // (Reachable, Unreachable)
     QString resultingGpa;    // the cumulative G.P.A (15 digits) with neededGrade,
                              // or with 0 grade points when already reached
     QString bestGpa;         // with the highest grade in every hour (Unreachable)
@@ -34,7 +36,11 @@ struct TargetPlan
 };
 
 // `target`, `hours` and `highestGrade` are typed texts; `decimals` (0..15)
-// is the step of the needed grade and of the G.P.A texts shown.
+// is the step of the needed grade and of the G.P.A texts shown. The message
+// gives the needed grade rounded up to that step and the exact one: "at
+// least 4.06 (4.0533…)". Figures whose arithmetic the rules cannot hold
+// (points or hours past the largest figure Velmora handles) are refused
+// with that reason.
 TargetPlan planTarget(const FiguresReport &report, const QString &target, const QString &hours,
                       const QString &highestGrade = QStringLiteral("4"), int decimals = 2);
 
@@ -52,5 +58,19 @@ struct AddedTermPlan
 };
 
 AddedTermPlan planAddedTerm(const FiguresReport &report, const QStringList &classes, int decimals = 2);
+
+// A term added, then a target: the average still needed over `hours` after
+// the planned term (plan --add with --target and --hours).
+struct TermThenTargetPlan
+{
+    bool refused = true;
+    AddedTermPlan term;
+    TargetPlan target;     // counted from the terms with the planned one added
+    QString message;       // both answers, or why there is none
+};
+
+TermThenTargetPlan planTermThenTarget(const FiguresReport &report, const QStringList &classes,
+                                      const QString &target, const QString &hours,
+                                      const QString &highestGrade = QStringLiteral("4"), int decimals = 2);
 
 } // namespace velmora

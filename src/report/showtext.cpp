@@ -52,22 +52,30 @@ void appendClasses(QStringList &lines, const ReportTerm &term)
     }
 }
 
+// Whose the cumulative figures are: on a report of the file as it is, the
+// cumulative rule reads the stored term figures, which may differ from what
+// the classes give.
+QString cumulativeSource(const FiguresReport &report)
+{
+    return report.basis() == ReportBasis::Stored ? QStringLiteral(", from the stored term figures") : QString();
+}
+
 void appendTerm(QStringList &lines, const FiguresReport &report, const ReportTerm &term, int decimals)
 {
     lines.append(term.caption);
     appendClasses(lines, term);
     if (!term.points.isEmpty()) {
-        lines.append(QStringLiteral("  term points %1, term hours %2, term G.P.A %3")
+        lines.append(QStringLiteral("  from its classes: term points %1, term hours %2, term G.P.A %3")
                          .arg(orNone(term.points), orNone(term.hours),
                               orNone(report.roundedGpa(term.gpa, decimals))));
     } else {
-        lines.append(QStringLiteral("  stored term points %1, term hours %2")
+        lines.append(QStringLiteral("  as stored: term points %1, term hours %2")
                          .arg(orNone(term.storedPoints), orNone(term.storedHours)));
     }
     if (term.counted) {
-        lines.append(QStringLiteral("  cumulative G.P.A after term %1: %2")
+        lines.append(QStringLiteral("  cumulative G.P.A after term %1%2: %3")
                          .arg(term.number)
-                         .arg(orNone(report.roundedGpa(term.cumulativeGpa, decimals))));
+                         .arg(cumulativeSource(report), orNone(report.roundedGpa(term.cumulativeGpa, decimals))));
     } else {
         lines.append(QStringLiteral("  not counted in the cumulative G.P.A"));
     }
@@ -90,8 +98,11 @@ QString showText(const FiguresReport &report, int decimals)
         lines.append(QStringLiteral("No figures have been entered."));
 
     const int counted = report.countedTerms();
-    QString totals = QStringLiteral("Total points %1, total hours %2, cumulative G.P.A %3")
-                         .arg(orNone(report.totalPoints()), orNone(report.totalHours()),
+    const QString totalsSource = report.basis() == ReportBasis::Stored
+        ? QStringLiteral("From the stored term figures: total points")
+        : QStringLiteral("Total points");
+    QString totals = QStringLiteral("%1 %2, total hours %3, cumulative G.P.A %4")
+                         .arg(totalsSource, orNone(report.totalPoints()), orNone(report.totalHours()),
                               orNone(report.roundedGpa(report.cumulativeGpa(), decimals)));
     if (counted == 1)
         totals += QStringLiteral(" (term 1 counted)");

@@ -9,8 +9,10 @@ class FiguresReport;
 
 // The figures as a terminal reads them: every term that holds something,
 // with its classes (those left out marked), the term's points, hours and
-// G.P.A as "Update" on its screen gives them, the cumulative G.P.A after
-// each counted term, the totals, and then the notes. G.P.A texts are
+// G.P.A as "Update" on its screen gives them ("from its classes"; "as
+// stored" for a term without classes), the cumulative G.P.A after each
+// counted term and the totals (on a ReportBasis::Stored report, "from the
+// stored term figures"), and then the notes. G.P.A texts are
 // rounded to `decimals` places (0..15); every other figure is shown as the
 // rules write it. Lines end in "\n"; nothing is printed here.
 QString showText(const FiguresReport &report, int decimals = 2);

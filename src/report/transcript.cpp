@@ -29,6 +29,9 @@ constexpr int resolution = 600;           // dots per inch of the PDF's device u
 constexpr double marginPoints = 48;
 constexpr double columnGapPoints = 18;
 constexpr double chartHeightPoints = 270;
+// The top of the chart's axis at most: above every grade scale in use
+// (4, 5, 10, 20 or 100 points).
+constexpr double axisCeiling = 100;
 const QString fontFamily = QStringLiteral("DejaVu Sans");
 
 QFont makeFont(double points, bool bold = false)
@@ -165,8 +168,9 @@ private:
             y += line(QStringLiteral("Term hours: %1").arg(figure(term.hours)), body, x, y, width);
             y += line(QStringLiteral("Term G.P.A: %1").arg(gpa(term.gpa)), bold, x, y, width);
         } else {
-            y += line(QStringLiteral("Stored term points: %1").arg(figure(term.storedPoints)), body, x, y, width);
-            y += line(QStringLiteral("Stored term hours: %1").arg(figure(term.storedHours)), body, x, y, width);
+            // No figures from classes: those entered for the term count.
+            y += line(QStringLiteral("Term points: %1").arg(figure(term.storedPoints)), body, x, y, width);
+            y += line(QStringLiteral("Term hours: %1").arg(figure(term.storedHours)), body, x, y, width);
             y += line(QStringLiteral("Term G.P.A: none"), bold, x, y, width);
         }
         line(term.counted ? QStringLiteral("Cumulative G.P.A after term %1: %2")
@@ -225,18 +229,30 @@ private:
         auto *bars = new QBarSet(QStringLiteral("Term G.P.A"));
         auto *cumulative = new QLineSeries;
         cumulative->setName(QStringLiteral("Cumulative G.P.A"));
+        QList<std::optional<double>> termValues;
+        QList<std::optional<double>> runningValues;
         double top = 0;
         for (const ReportTerm &term : m_report.terms()) {
             const std::optional<double> termGpa = numbers.TextToDouble(term.gpa);
             const std::optional<double> running = numbers.TextToDouble(term.cumulativeGpa);
             if (!termGpa && !running)
                 continue;
-            const int place = int(categories.size());
             categories.append(QString::number(term.number));
-            bars->append(termGpa.value_or(0));
-            if (running)
-                cumulative->append(place, *running);
+            termValues.append(termGpa);
+            runningValues.append(running);
             top = std::max({top, termGpa.value_or(0), running.value_or(0)});
+        }
+        // The axis runs from 0 to a whole number above the highest figure,
+        // at least 4 and at most axisCeiling; a figure outside it (below 0,
+        // or on no grade scale at all) is drawn at the edge it passes, and
+        // the tables above give it in full. Coordinates so stay within what
+        // the PDF's numbers can write.
+        const double upper = std::clamp(std::ceil(top + 0.25), 4.0, axisCeiling);
+        const auto onAxis = [&](double value) { return std::clamp(value, 0.0, upper); };
+        for (qsizetype i = 0; i < categories.size(); ++i) {
+            bars->append(onAxis(termValues[i].value_or(0)));
+            if (runningValues[i])
+                cumulative->append(qreal(i), onAxis(*runningValues[i]));
         }
         if (categories.isEmpty()) {
             delete bars;
@@ -268,7 +284,6 @@ private:
         auto *yAxis = new QValueAxis;
         // Room above the highest figure, so that a line at 4.00 stays clear
         // of the frame; whole grade points as ticks on an ordinary scale.
-        const double upper = std::max(4.0, std::ceil(top + 0.25));
         yAxis->setRange(0, upper);
         yAxis->setTickCount(upper <= 10 ? int(upper) + 1 : 6);
         yAxis->setLabelFormat(QStringLiteral("%.1f"));
@@ -346,7 +361,12 @@ QString writeTranscript(const FiguresReport &report, const TranscriptOptions &op
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setTitle(QStringLiteral("Grade Transcript"));
     writer.setCreator(QStringLiteral("Velmora"));
-    TranscriptPainter painter(report, options, writer);
+    // A page for a reader: the figures the classes give, whatever the file
+    // keeps for terms and totals.
+    const FiguresReport page = report.basis() == ReportBasis::Classes
+        ? report
+        : FiguresReport::fromClasses(report.figures(), report.decimalSeparator(), report.leftOutFields());
+    TranscriptPainter painter(page, options, writer);
     if (!painter.ok())
         return QStringLiteral("The transcript could not be drawn.");
     painter.draw();

@@ -29,7 +29,10 @@ QPageSize transcriptPageSize(const QLocale &locale);
 // the title, the name, the date, a table a term with its classes, the
 // term's points, hours and G.P.A and the cumulative G.P.A after it, the
 // totals, a chart of the term G.P.A per term with the running cumulative
-// G.P.A as a line, and the notes. Text stays text, in embedded fonts.
+// G.P.A as a line, and the notes. The figures are those the classes give
+// (FiguresReport::fromClasses; a report of the stored figures is counted
+// again that way), so the page agrees with itself. The chart's axis runs
+// from 0 to at most 100; a figure outside it is drawn at its edge. Text stays text, in embedded fonts.
 // Draws its chart with Qt Charts, which needs a QApplication. Returns an
 // empty text, or why nothing was written.
 QString writeTranscript(const FiguresReport &report, const TranscriptOptions &options, QIODevice *out);

@@ -4,12 +4,13 @@
 // refused whole with a message naming its line or field.
 
 #include "figuresfixtures.h"
+#include "report/csvrecords.h"
 #include "report/figuresexchange.h"
 
 #include <QtTest>
 
 using namespace velmora;
-using namespace velmora::fixtures;
+using namespace velmora::testing;
 
 Q_DECLARE_METATYPE(velmora::GradeFigures)
 Q_DECLARE_METATYPE(velmora::ExchangeFormat)
@@ -60,12 +61,18 @@ private slots:
     void roundTripIsExact();
     void csvIsASpreadsheetTable();
     void jsonHoldsEveryFieldAsText();
+    void loneSurrogate_data();
     void loneSurrogate();
+    void surrogateEscapesInJson_data();
+    void surrogateEscapesInJson();
+    void spreadsheetCsvRunsNoFormula_data();
+    void spreadsheetCsvRunsNoFormula();
     void refusesBadFiles_data();
     void refusesBadFiles();
     void guessesTheFormat_data();
     void guessesTheFormat();
     void listsTheChanges();
+    void listsTheChangesMade();
 };
 
 void tst_FiguresExchange::roundTripIsExact_data()
@@ -153,18 +160,66 @@ void tst_FiguresExchange::jsonHoldsEveryFieldAsText()
     }
 }
 
-// Half of a surrogate pair has no UTF-8 form: JSON writes it as an escape,
-// CSV says which field it cannot carry.
+// Half of a surrogate pair has no UTF-8 form and stands for no character:
+// neither format writes it, and JSON, which could spell it as an escape,
+// refuses that escape on the way in as it refuses bytes that are not UTF-8.
+void tst_FiguresExchange::loneSurrogate_data()
+{
+    QTest::addColumn<ExchangeFormat>("format");
+    QTest::newRow("CSV") << ExchangeFormat::Csv;
+    QTest::newRow("JSON") << ExchangeFormat::Json;
+}
+
 void tst_FiguresExchange::loneSurrogate()
 {
-    const GradeFigures figures = withTexts({{"secondquartergpa3", QStringLiteral("3") + QChar(0xD800)}});
-    const ExportResult csv = exportFigures(figures, ExchangeFormat::Csv);
-    QVERIFY(csv.data.isEmpty());
-    QCOMPARE(csv.error, QStringLiteral("The text of secondquartergpa3 (the grade of class 3 of term 2) holds a "
-                                       "character that CSV cannot carry; export it as JSON."));
-    const ExportResult json = exportFigures(figures, ExchangeFormat::Json);
-    QVERIFY(json.data.contains("\"secondquartergpa3\": \"3\\ud800\""));
-    QCOMPARE(importFigures(json.data, ExchangeFormat::Json).figures, std::optional<GradeFigures>(figures));
+    QFETCH(ExchangeFormat, format);
+    for (const QChar half : {QChar(0xD800), QChar(0xDC00)}) {
+        const GradeFigures figures = withTexts({{"secondquartergpa3", QStringLiteral("3") + half}});
+        const ExportResult out = exportFigures(figures, format);
+        QVERIFY(out.data.isEmpty());
+        QCOMPARE(out.error, QStringLiteral("The text of secondquartergpa3 (the grade of class 3 of term 2) holds "
+                                           "half of a surrogate pair, a character that no text file can carry."));
+    }
+}
+
+void tst_FiguresExchange::surrogateEscapesInJson_data()
+{
+    QTest::addColumn<QByteArray>("escaped");
+    QTest::addColumn<QString>("message");   // empty: read, as the pair it spells
+    QTest::newRow("a whole pair") << QByteArray("\\ud83d\\ude00") << QString();
+    QTest::newRow("a whole pair, capitals") << QByteArray("\\uD834\\uDD1E") << QString();
+    QTest::newRow("high half alone") << QByteArray("3.7\\ud800")
+        << "Line 2: the escape \\ud800 is half of a surrogate pair without its other half, which stands for no "
+           "character; the file is not valid text.";
+    QTest::newRow("low half alone") << QByteArray("\\udc00")
+        << "Line 2: the escape \\udc00 is half of a surrogate pair without its other half, which stands for no "
+           "character; the file is not valid text.";
+    QTest::newRow("two high halves") << QByteArray("\\ud800\\ud800")
+        << "Line 2: the escape \\ud800 is half of a surrogate pair without its other half, which stands for no "
+           "character; the file is not valid text.";
+    QTest::newRow("low before high") << QByteArray("\\udc00\\ud800")
+        << "Line 2: the escape \\udc00 is half of a surrogate pair without its other half, which stands for no "
+           "character; the file is not valid text.";
+    QTest::newRow("high, then a character") << QByteArray("\\ud800x")
+        << "Line 2: the escape \\ud800 is half of a surrogate pair without its other half, which stands for no "
+           "character; the file is not valid text.";
+}
+
+void tst_FiguresExchange::surrogateEscapesInJson()
+{
+    QFETCH(QByteArray, escaped);
+    QFETCH(QString, message);
+    // The escape in the text of the first field, on line 2 of a whole file.
+    QByteArray json = exported(GradeFigures(), ExchangeFormat::Json);
+    json.replace("\"quartergpa1\": \"\"", "\"quartergpa1\": \"" + escaped + "\"");
+    const ImportResult in = importFigures(json, ExchangeFormat::Json);
+    QCOMPARE(in.error, message);
+    QCOMPARE(in.figures.has_value(), message.isEmpty());
+    if (in.figures) {
+        const QString text = in.figures->text(QStringLiteral("quartergpa1"));
+        QCOMPARE(text.size(), 2);
+        QVERIFY(text[0].isHighSurrogate() && text[1].isLowSurrogate());
+    }
 }
 
 void tst_FiguresExchange::refusesBadFiles_data()
@@ -309,6 +364,78 @@ void tst_FiguresExchange::listsTheChanges()
         "  the grade of class 6 of term 10 (tenthquartergpa6): \u201C\u201D -> \u201Ca\u2409b\u201D\n"));
     QVERIFY(figureChanges(current, current).isEmpty());
     QCOMPARE(changesText({}), QStringLiteral("Nothing would change.\n"));
+}
+
+// The CSV for a spreadsheet (--open) keeps a text that could run as a
+// formula from running: a leading apostrophe, a text spreadsheets show as
+// it is. Numbers stay numbers, the exact CSV stays exact, and import takes
+// the apostrophe off again.
+void tst_FiguresExchange::spreadsheetCsvRunsNoFormula_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("cell");   // the third value of its row, for a spreadsheet
+    QTest::newRow("formula") << "=HYPERLINK(\"http://x\")" << "'=HYPERLINK(\"http://x\")";
+    QTest::newRow("plus") << "+1+cmd|' /C calc'!A0" << "'+1+cmd|' /C calc'!A0";
+    QTest::newRow("minus") << "-2+3" << "'-2+3";
+    QTest::newRow("at") << "@SUM(1)" << "'@SUM(1)";
+    QTest::newRow("tab") << "\t=1" << "'\t=1";
+    QTest::newRow("carriage return") << "\r=1" << "'\r=1";
+    QTest::newRow("an apostrophe of its own") << "'=1" << "''=1";
+    QTest::newRow("only an apostrophe") << "'" << "''";
+    QTest::newRow("negative number") << "-3.5" << "-3.5";
+    QTest::newRow("signed number, comma") << "+3,5" << "+3,5";
+    QTest::newRow("exponent") << "-1E+05" << "-1E+05";
+    QTest::newRow("a number") << "3.5" << "3.5";
+    QTest::newRow("a word") << "A-" << "A-";
+    QTest::newRow("equals later") << "1=1" << "1=1";
+    QTest::newRow("a minus alone") << "-" << "'-";
+    QTest::newRow("empty") << "" << "";
+}
+
+void tst_FiguresExchange::spreadsheetCsvRunsNoFormula()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, cell);
+    GradeFigures figures = threeTerms();
+    figures.setText(QStringLiteral("fourthquartergpa2"), text);
+
+    const ExportResult sheet = exportFigures(figures, ExchangeFormat::Csv, ExchangeReader::Spreadsheet);
+    QVERIFY2(sheet.error.isEmpty(), qPrintable(sheet.error));
+    QVERIFY(sheet.data.startsWith("\xEF\xBB\xBF" "field,meaning,text; a leading ' is not part of it\r\n"));
+    QList<CsvRecord> records;
+    QString error;
+    QVERIFY2(readCsvRecords(QString::fromUtf8(sheet.data.mid(3)), records, error), qPrintable(error));
+    QCOMPARE(records.size(), 1 + GradeRecord::FieldCount);
+    for (const CsvRecord &record : records.mid(1)) {
+        QCOMPARE(record.values.size(), 3);
+        const QString stored = figures.text(record.values[0]);
+        if (record.values[0] == QLatin1String("fourthquartergpa2"))
+            QCOMPARE(record.values[2], cell);
+        else
+            QCOMPARE(record.values[2], stored);   // numbers and empty texts as they are
+    }
+    const ImportResult back = importFigures(sheet.data, ExchangeFormat::Csv);
+    QVERIFY2(back.error.isEmpty(), qPrintable(back.error));
+    QCOMPARE(*back.figures, figures);
+
+    // The exact CSV holds the text as it is.
+    const QByteArray exact = exported(figures, ExchangeFormat::Csv);
+    QVERIFY(exact.contains(",the grade of class 2 of term 4," + csvQuoted(text).toUtf8() + "\r\n"));
+    QCOMPARE(*importFigures(exact, ExchangeFormat::Csv).figures, figures);
+}
+
+// Once written: "changed", not "would change".
+void tst_FiguresExchange::listsTheChangesMade()
+{
+    const GradeFigures current = threeTerms();
+    GradeFigures incoming = current;
+    incoming.setText(QStringLiteral("quartergpa2"), QStringLiteral("30"));
+    QCOMPARE(changesText(figureChanges(current, incoming), ChangeTense::Changed), QString::fromUtf8(
+        "1 field changed:\n"
+        "  the points of term 2 (quartergpa2): \u201C32.34\u201D -> \u201C30\u201D\n"));
+    incoming.setText(QStringLiteral("quartergpa3"), QStringLiteral("1"));
+    QVERIFY(changesText(figureChanges(current, incoming), ChangeTense::Changed).startsWith(u"2 fields changed:\n"));
+    QCOMPARE(changesText({}, ChangeTense::Changed), QStringLiteral("Nothing changed.\n"));
 }
 
 QTEST_APPLESS_MAIN(tst_FiguresExchange)

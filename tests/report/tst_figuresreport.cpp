@@ -8,7 +8,7 @@
 #include <QtTest>
 
 using namespace velmora;
-using namespace velmora::fixtures;
+using namespace velmora::testing;
 
 Q_DECLARE_METATYPE(velmora::GradeFigures)
 
@@ -20,7 +20,7 @@ QString kindName(Kind kind)
 {
     static const char *const names[] = {"ClassNotCounted", "TermNotCounted", "TermDiffers",
                                         "TotalsDiffer",    "NotANumber",     "TooLarge",
-                                        "NoResult"};
+                                        "NoResult",        "FieldLeftOut"};
     return QLatin1String(names[int(kind)]);
 }
 
@@ -38,6 +38,24 @@ QStringList noteLines(const FiguresReport &report)
     return lines;
 }
 
+// Each term that holds figures as one line, then the totals:
+// "1: 24 / 7 = 3.42857142857143, after it 3.42857142857143".
+QStringList figureLines(const FiguresReport &report)
+{
+    QStringList lines;
+    for (const ReportTerm &term : report.terms()) {
+        if (!term.holdsFigures())
+            continue;
+        const QString points = term.points.isEmpty() ? term.storedPoints : term.points;
+        const QString hours = term.hours.isEmpty() ? term.storedHours : term.hours;
+        lines.append(QStringLiteral("%1: %2 / %3 = %4, after it %5")
+                         .arg(term.number)
+                         .arg(points, hours, term.gpa, term.counted ? term.cumulativeGpa : QStringLiteral("-")));
+    }
+    lines.append(QStringLiteral("total: %1 / %2 = %3").arg(report.totalPoints(), report.totalHours(), report.cumulativeGpa()));
+    return lines;
+}
+
 } // namespace
 
 class tst_FiguresReport : public QObject
@@ -52,6 +70,11 @@ private slots:
     void notesInPlainWords_data();
     void notesInPlainWords();
     void countsClassesAndTerms();
+    void transcriptFiguresFromTheClasses_data();
+    void transcriptFiguresFromTheClasses();
+    void updatedAsTheScreensWouldStore();
+    void fieldPastTheBoxBoundCountsAsEmpty_data();
+    void fieldPastTheBoxBoundCountsAsEmpty();
     void roundsTheGpaTextAsADecimal_data();
     void roundsTheGpaTextAsADecimal();
 };
@@ -234,6 +257,205 @@ void tst_FiguresReport::countsClassesAndTerms()
     QCOMPARE(report.terms()[4].termOutcome, CalcOutcome::Failed);
     QVERIFY(!report.terms()[7].holdsFigures());
     QVERIFY(report.terms()[4].holdsFigures());
+}
+
+// A page for a reader counts the classes: each term's figures are those
+// Update on its screen would store, the totals those Update Cumulative
+// G.P.A would then store, whatever the file keeps; its only notes are on
+// what the rules leave out or what is no number, in a reader's words.
+void tst_FiguresReport::transcriptFiguresFromTheClasses_data()
+{
+    QTest::addColumn<GradeFigures>("figures");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("notes");
+
+    // Term 1 stored 20 / 7, its classes give 4 x 3 + 3 x 4 = 24 over 7;
+    // term 2 never updated, 3.5 x 3 = 10.5 over 3; totals stale at 1 / 1.
+    // 24 + 10.5 = 34.5 over 10: 3.45.
+    GradeFigures staleTerms;
+    setTerm(staleTerms, 1, "20", "7", {{"4", "3"}, {"3", "4"}});
+    setTerm(staleTerms, 2, "", "", {{"3.5", "3"}});
+    setTotals(staleTerms, "1", "1");
+    QTest::newRow("stale stored terms") << staleTerms << QStringList{
+        "1: 24 / 7 = 3.42857142857143, after it 3.42857142857143",
+        "2: 10.5 / 3 = 3.5, after it 3.45",
+        "total: 34.5 / 10 = 3.45",
+    } << QStringList();
+
+    GradeFigures staleTotals = threeTerms();
+    setTotals(staleTotals, "80", "20");
+    QTest::newRow("stale totals") << staleTotals << QStringList{
+        "1: 24 / 7 = 3.42857142857143, after it 3.42857142857143",
+        "2: 32.34 / 10 = 3.234, after it 3.31411764705882",
+        "3: 10.5 / 3 = 3.5, after it 3.342",
+        "total: 66.84 / 20 = 3.342",
+    } << QStringList();
+
+    // Term 1: 4 x 3, then a class without hours and one after it: 12 over
+    // 3. Term 2 empty ends the run: term 3 (3 x 3) is not counted.
+    GradeFigures gaps;
+    setTerm(gaps, 1, "", "", {{"4", "3"}, {"3", ""}, {"2", "3"}});
+    setTerm(gaps, 3, "9", "3", {{"3", "3"}});
+    setTotals(gaps, "21", "6");
+    QTest::newRow("gaps") << gaps << QStringList{
+        "1: 12 / 3 = 4, after it 4",
+        "3: 9 / 3 = 3, after it -",
+        "total: 12 / 3 = 4",
+    } << QStringList{
+        "ClassNotCounted 1/2: Class 2 of term 1 is not counted: it has a grade but no hours.",
+        "ClassNotCounted 1/3: Class 3 of term 1 is not counted: it comes after class 2, the first class without both a grade and hours.",
+        "TermNotCounted 3/0: Term 3 is not counted in the cumulative G.P.A: it comes after term 2, which has no term points and hours.",
+    };
+
+    // "A-" stops term 2's rule: it keeps no figures and is not counted.
+    GradeFigures noNumber;
+    setTerm(noNumber, 1, "", "", {{"4", "3"}});
+    setTerm(noNumber, 2, "", "", {{"A-", "3"}, {"3", "3"}});
+    QTest::newRow("a text that is no number") << noNumber << QStringList{
+        "1: 12 / 3 = 4, after it 4",
+        "2:  /  = , after it -",
+        "total: 12 / 3 = 4",
+    } << QStringList{
+        QString::fromUtf8("NotANumber 0/0: \u201CA-\u201D in the grade of class 1 of term 2 is not a number. So the figures of term 2 are not worked out from its classes."),
+        "TermNotCounted 2/0: Term 2 is not counted in the cumulative G.P.A: it has no term points and hours.",
+    };
+
+    // The same with 6 / 3 entered for term 2: those count, (12 + 6) / 6 = 3.
+    GradeFigures entered = noNumber;
+    setTerm(entered, 2, "6", "3");
+    QTest::newRow("no number, the entered term figures count") << entered << QStringList{
+        "1: 12 / 3 = 4, after it 4",
+        "2: 6 / 3 = , after it 3",
+        "total: 18 / 6 = 3",
+    } << QStringList{
+        QString::fromUtf8("NotANumber 0/0: \u201CA-\u201D in the grade of class 1 of term 2 is not a number. So the figures of term 2 are not worked out from its classes."),
+    };
+
+    GradeFigures termText;
+    setTerm(termText, 1, "x y", "3");
+    QTest::newRow("entered term points no number") << termText << QStringList{
+        "1: x y / 3 = , after it ",
+        "total:  /  = ",
+    } << QStringList{
+        QString::fromUtf8("NotANumber 0/0: \u201Cx y\u201D in the points of term 1 is not a number. So there is no cumulative G.P.A."),
+    };
+
+    // Term 2 stored 10 / 4 counts as its class gives it, 12 / 4:
+    // (12 + 12) / (3 + 4) = 3.42857142857143.
+    QTest::newRow("every note") << everyNote() << QStringList{
+        "1: 12 / 3 = 4, after it 4",
+        "2: 12 / 4 = 3, after it 3.42857142857143",
+        "3: 40 /  = , after it -",
+        "4: 30 / 10 = , after it -",
+        "5:  /  = , after it -",
+        "6: 0 / 0 = , after it -",
+        "7:  /  = , after it -",
+        "total: 24 / 7 = 3.42857142857143",
+    } << QStringList{
+        "ClassNotCounted 1/2: Class 2 of term 1 is not counted: it has a grade but no hours.",
+        "ClassNotCounted 1/3: Class 3 of term 1 is not counted: it comes after class 2, the first class without both a grade and hours.",
+        "TermNotCounted 3/0: Term 3 is not counted in the cumulative G.P.A: it has no term hours.",
+        "TermNotCounted 4/0: Term 4 is not counted in the cumulative G.P.A: it comes after term 3, which has no term hours.",
+        QString::fromUtf8("NotANumber 0/0: \u201CA-\u201D in the grade of class 1 of term 5 is not a number. So the figures of term 5 are not worked out from its classes."),
+        "TermNotCounted 5/0: Term 5 is not counted in the cumulative G.P.A: it comes after term 3, which has no term hours.",
+        "NoResult 6/0: Term 6 has no G.P.A: the hours of its counted classes add up to 0.",
+        "TermNotCounted 6/0: Term 6 is not counted in the cumulative G.P.A: it comes after term 3, which has no term hours.",
+        QString::fromUtf8("TooLarge 0/0: \u201C1E39\u201D in the grade of class 1 of term 7 is too large a number: Velmora works with figures up to 3.402823E+38. So the figures of term 7 are not worked out from its classes."),
+        "TermNotCounted 7/0: Term 7 is not counted in the cumulative G.P.A: it comes after term 3, which has no term hours.",
+    };
+}
+
+void tst_FiguresReport::transcriptFiguresFromTheClasses()
+{
+    QFETCH(GradeFigures, figures);
+    const FiguresReport report = FiguresReport::fromClasses(figures, QChar('.'));
+    QCOMPARE(report.basis(), ReportBasis::Classes);
+    QTEST(figureLines(report), "lines");
+    QTEST(noteLines(report), "notes");
+    // What it counts is what the screens would then hold: no figure of its
+    // own differs from what it keeps.
+    QCOMPARE(report.storedTotalPoints(), report.totalPoints().isEmpty() ? figures.totalPoints() : report.totalPoints());
+    for (const ReportTerm &term : report.terms()) {
+        if (!term.points.isEmpty())
+            QCOMPARE(term.storedPoints, term.points);
+    }
+}
+
+// Update on every term screen, then Update Cumulative G.P.A, field by field.
+void tst_FiguresReport::updatedAsTheScreensWouldStore()
+{
+    GradeFigures figures = everyNote();
+    const GradeFigures updated = FiguresReport::updatedByTheRules(figures, QChar('.'));
+    const QStringList changed = figures.differingFields(updated);
+    // Term 2's points (10 -> 12), term 6's points and hours (empty -> 0),
+    // and the totals (80 / 20 -> 24 / 7); nothing else.
+    QCOMPARE(changed, (QStringList{"quartergpa2", "quartergpa6", "quartergpa11", "quarterhours6", "quarterhours11"}));
+    QCOMPARE(updated.termPoints(2), QStringLiteral("12"));
+    QCOMPARE(updated.termHours(6), QStringLiteral("0"));
+    QCOMPARE(updated.totalPoints(), QStringLiteral("24"));
+    QCOMPARE(updated.totalHours(), QStringLiteral("7"));
+    // Updating again changes nothing more.
+    QCOMPARE(FiguresReport::updatedByTheRules(updated, QChar('.')), updated);
+}
+
+// A text longer than a box takes counts as the screens see it, empty,
+// whether the report meets it whole or a load left it out and names it.
+void tst_FiguresReport::fieldPastTheBoxBoundCountsAsEmpty_data()
+{
+    QTest::addColumn<GradeFigures>("figures");
+    QTest::addColumn<QStringList>("leftOut");
+    QTest::addColumn<bool>("fromClasses");
+    QTest::addColumn<QStringList>("notes");
+
+    // Term 1: 4 x 3, then class 2 with hours 3 and a grade of a million
+    // and one characters (a number far too large, read whole).
+    GradeFigures whole;
+    setTerm(whole, 1, "12", "3", {{"4", "3"}, {"", "3"}});
+    setTotals(whole, "12", "3");
+    whole.setText(GradeRecord::classGradeField(1, 2), QString(FiguresReport::boxTextBound + 1, QLatin1Char('9')));
+    GradeFigures leftOut = whole;
+    leftOut.setText(GradeRecord::classGradeField(1, 2), QString());
+    const QStringList named{GradeRecord::classGradeField(1, 2)};
+
+    const QStringList asStored{
+        "FieldLeftOut 0/0: The grade of class 2 of term 1 holds a text of more than 1000000 characters, longer than "
+        "a box of the screens takes: they show it empty, and so it counts as empty here.",
+        "ClassNotCounted 1/2: Class 2 of term 1 is not counted: it has hours but no grade.",
+    };
+    const QStringList forAReader{
+        "FieldLeftOut 0/0: The grade of class 2 of term 1 holds a text of more than 1000000 characters and is "
+        "counted as empty.",
+        "ClassNotCounted 1/2: Class 2 of term 1 is not counted: it has hours but no grade.",
+    };
+    QTest::newRow("read whole, show") << whole << QStringList() << false << asStored;
+    QTest::newRow("left out by the load, show") << leftOut << named << false << asStored;
+    QTest::newRow("read whole, transcript") << whole << QStringList() << true << forAReader;
+    QTest::newRow("left out by the load, transcript") << leftOut << named << true << forAReader;
+    // A text of exactly the bound is shown in its box and counts as it reads.
+    GradeFigures atBound = leftOut;
+    atBound.setText(GradeRecord::classGradeField(1, 2), QStringLiteral("3") + QString(FiguresReport::boxTextBound - 1, QLatin1Char(' ')));
+    setTerm(atBound, 1, "21", "6");
+    setTotals(atBound, "21", "6");
+    QTest::newRow("at the bound") << atBound << QStringList() << false << QStringList();
+}
+
+void tst_FiguresReport::fieldPastTheBoxBoundCountsAsEmpty()
+{
+    QFETCH(GradeFigures, figures);
+    QFETCH(QStringList, leftOut);
+    QFETCH(bool, fromClasses);
+    const FiguresReport report = fromClasses ? FiguresReport::fromClasses(figures, QChar('.'), leftOut)
+                                             : FiguresReport::build(figures, QChar('.'), leftOut);
+    QTEST(noteLines(report), "notes");
+    const bool cut = !noteLines(report).isEmpty();
+    QCOMPARE(report.leftOutFields(), cut ? QStringList{GradeRecord::classGradeField(1, 2)} : QStringList());
+    // Term 1 counts class 1 alone, 12 over 3, as on its screen; at the
+    // bound, 4 x 3 + 3 x 3 = 21 over 6.
+    const ReportTerm &term = report.terms()[0];
+    QCOMPARE(term.points, cut ? QStringLiteral("12") : QStringLiteral("21"));
+    QCOMPARE(report.cumulativeGpa(), cut ? QStringLiteral("4") : QStringLiteral("3.5"));
+    if (cut)
+        QVERIFY(report.figures().classGrade(1, 2).isEmpty());
 }
 
 void tst_FiguresReport::roundsTheGpaTextAsADecimal_data()

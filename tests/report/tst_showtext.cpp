@@ -8,7 +8,7 @@
 #include <QtTest>
 
 using namespace velmora;
-using namespace velmora::fixtures;
+using namespace velmora::testing;
 
 Q_DECLARE_METATYPE(velmora::GradeFigures)
 
@@ -34,24 +34,24 @@ void tst_ShowText::wholeText_data()
         "  class  grade  hours\n"
         "      1  4      3\n"
         "      2  3      4\n"
-        "  term points 24, term hours 7, term G.P.A 3.43\n"
-        "  cumulative G.P.A after term 1: 3.43\n"
+        "  from its classes: term points 24, term hours 7, term G.P.A 3.43\n"
+        "  cumulative G.P.A after term 1, from the stored term figures: 3.43\n"
         "\n"
         "Second Term\n"
         "  class  grade  hours\n"
         "      1  3.67   3\n"
         "      2  3.33   4\n"
         "      3  2.67   3\n"
-        "  term points 32.34, term hours 10, term G.P.A 3.23\n"
-        "  cumulative G.P.A after term 2: 3.31\n"
+        "  from its classes: term points 32.34, term hours 10, term G.P.A 3.23\n"
+        "  cumulative G.P.A after term 2, from the stored term figures: 3.31\n"
         "\n"
         "Third Term\n"
         "  class  grade  hours\n"
         "      1  3.5    3\n"
-        "  term points 10.5, term hours 3, term G.P.A 3.50\n"
-        "  cumulative G.P.A after term 3: 3.34\n"
+        "  from its classes: term points 10.5, term hours 3, term G.P.A 3.50\n"
+        "  cumulative G.P.A after term 3, from the stored term figures: 3.34\n"
         "\n"
-        "Total points 66.84, total hours 20, cumulative G.P.A 3.34 (terms 1 to 3 counted)\n");
+        "From the stored term figures: total points 66.84, total hours 20, cumulative G.P.A 3.34 (terms 1 to 3 counted)\n");
 
     // 3.5 x 4 = 14 over 4, G.P.A 3.5; the G.P.A to 15 decimals.
     GradeFigures comma;
@@ -61,10 +61,10 @@ void tst_ShowText::wholeText_data()
         "First Term\n"
         "  class  grade  hours\n"
         "      1  3,5    4\n"
-        "  term points 14, term hours 4, term G.P.A 3,500000000000000\n"
-        "  cumulative G.P.A after term 1: 3,500000000000000\n"
+        "  from its classes: term points 14, term hours 4, term G.P.A 3,500000000000000\n"
+        "  cumulative G.P.A after term 1, from the stored term figures: 3,500000000000000\n"
         "\n"
-        "Total points 14, total hours 4, cumulative G.P.A 3,500000000000000 (term 1 counted)\n");
+        "From the stored term figures: total points 14, total hours 4, cumulative G.P.A 3,500000000000000 (term 1 counted)\n");
 
     // Typed on the main screen only: no classes; 45 / 15 = 3.
     GradeFigures mainOnly;
@@ -72,10 +72,10 @@ void tst_ShowText::wholeText_data()
     QTest::newRow("main screen figures, no decimals") << mainOnly << QChar('.') << 0 << QStringLiteral(
         "First Term\n"
         "  no classes\n"
-        "  stored term points 45, term hours 15\n"
-        "  cumulative G.P.A after term 1: 3\n"
+        "  as stored: term points 45, term hours 15\n"
+        "  cumulative G.P.A after term 1, from the stored term figures: 3\n"
         "\n"
-        "Total points 45, total hours 15, cumulative G.P.A 3 (term 1 counted)\n"
+        "From the stored term figures: total points 45, total hours 15, cumulative G.P.A 3 (term 1 counted)\n"
         "\n"
         "Notes:\n"
         "  * Totals as stored: points (empty), hours (empty); the counted terms give points 45, hours 15. "
@@ -103,8 +103,8 @@ void tst_ShowText::marksWhatIsLeftOut()
 
     QVERIFY(lines.contains(QStringLiteral("      2  3      (empty)  (not counted)")));
     QVERIFY(lines.contains(QStringLiteral("      3  2      3  (not counted)")));
-    QVERIFY(lines.contains(QStringLiteral("  term points 0, term hours 0, term G.P.A none")));
-    QVERIFY(lines.contains(QStringLiteral("Total points 22, total hours 7, cumulative G.P.A 3.14 (terms 1 and 2 counted)")));
+    QVERIFY(lines.contains(QStringLiteral("  from its classes: term points 0, term hours 0, term G.P.A none")));
+    QVERIFY(lines.contains(QStringLiteral("From the stored term figures: total points 22, total hours 7, cumulative G.P.A 3.14 (terms 1 and 2 counted)")));
     QVERIFY(lines.contains(QString::fromUtf8("      1  3\u240A5      3")));
     QVERIFY(lines.contains(QString::fromUtf8("      2  (empty)  ") + QString(24, QLatin1Char('9'))
                            + QString::fromUtf8("\u2026  (not counted)")));

@@ -9,7 +9,7 @@
 #include <QtTest>
 
 using namespace velmora;
-using namespace velmora::fixtures;
+using namespace velmora::testing;
 
 Q_DECLARE_METATYPE(velmora::GradeFigures)
 
@@ -55,6 +55,8 @@ private slots:
     void fontsAreEmbedded();
     void pageSizeFromTheLocale_data();
     void pageSizeFromTheLocale();
+    void validForAnyFigure_data();
+    void validForAnyFigure();
 
 private:
     QString write(const GradeFigures &figures, QChar separator, const TranscriptOptions &options);
@@ -100,12 +102,14 @@ void tst_Transcript::everyFigureAsText_data()
         "Total points: 66.84 Total hours: 20", "Cumulative G.P.A: 3.34",
         "G.P.A by term", "Term G.P.A", "Cumulative G.P.A",
     } << 1 << QStringList{"1", "2", "3", "Term", "0.0", "4.0"};
+    // The figures the classes give: term 2 as 3 x 4 = 12 over 4 (stored
+    // 10), (12 + 12) / 7 = 3.43 in all, whatever the stored totals say.
     QTest::newRow("every note") << everyNote() << QChar('.') << "" << QStringList{
         "Class 2 of term 1 is not counted: it has a grade but no hours.",
-        "Press Update on the Second Term screen.",
-        "Press Update Cumulative G.P.A on the main screen.",
+        "Term 3 is not counted in the cumulative G.P.A: it has no term hours.",
         "not counted", "Not counted in the cumulative G.P.A",
-        "Total points: 22 Total hours: 7", "Cumulative G.P.A: 3.14", "Notes",
+        "Term G.P.A: 3.00", "Cumulative G.P.A after term 2: 3.43",
+        "Total points: 24 Total hours: 7", "Cumulative G.P.A: 3.43", "Notes",
     } << 2 << QStringList{"1", "2", "Term"};
     GradeFigures comma;
     setTerm(comma, 1, "9,9", "3", {{"3,3", "3"}});
@@ -144,6 +148,8 @@ void tst_Transcript::everyFigureAsText()
     for (const QString &expected : texts)
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") + text));
     QTEST(pdfInfo(path, QStringLiteral("Pages")).toInt(), "pages");
+    // A page for a reader asks no one to press anything on a screen.
+    QVERIFY2(!text.contains(QStringLiteral("Press ")), qPrintable(text));
 
     // The chart's labels come in no fixed order: look for each as a word.
     QFETCH(QStringList, chartLabels);
@@ -189,6 +195,69 @@ void tst_Transcript::pageSizeFromTheLocale()
     const QString path = write(threeTerms(), QChar('.'), options);
     QVERIFY(!path.isEmpty());
     QTEST(pdfInfo(path, QStringLiteral("Page size")), "size");
+}
+
+// Figures far outside any grade scale: the chart draws them at the edge of
+// its axis, the tables give them in full, and the PDF stays valid (poppler
+// reads every content stream without a syntax error).
+void tst_Transcript::validForAnyFigure_data()
+{
+    QTest::addColumn<GradeFigures>("figures");
+    QTest::addColumn<QStringList>("texts");
+
+    // A grade of -1E20 over 1 hour: term G.P.A -1E+20.
+    GradeFigures negative;
+    setTerm(negative, 1, "", "", {{"-1E20", "1"}});
+    setTerm(negative, 2, "", "", {{"3", "3"}});
+    QTest::newRow("term G.P.A -1E+20") << negative << QStringList{"-1E+20", "Term G.P.A: 3.00"};
+    GradeFigures belowThat;
+    setTerm(belowThat, 1, "", "", {{"-3.4E38", "1"}});
+    QTest::newRow("term G.P.A -3.4E+38") << belowThat << QStringList{"-3.4E+38"};
+    GradeFigures huge;
+    setTerm(huge, 1, "", "", {{"3.4E38", "1"}});
+    setTerm(huge, 2, "", "", {{"2", "1E-30"}});
+    QTest::newRow("largest single, tiny hours") << huge << QStringList{"3.4E+38", "Term G.P.A: 2.00"};
+    GradeFigures hundreds;
+    setTerm(hundreds, 1, "", "", {{"250", "3"}});
+    setTerm(hundreds, 2, "", "", {{"95", "3"}});
+    QTest::newRow("a 100-point scale and past it") << hundreds << QStringList{"250", "95"};
+    GradeFigures tiny;
+    setTerm(tiny, 1, "", "", {{"1E-30", "3"}});
+    setTerm(tiny, 2, "", "", {{"-0.5", "3"}});
+    QTest::newRow("tiny and negative") << tiny << QStringList{"-0.5"};
+}
+
+void tst_Transcript::validForAnyFigure()
+{
+    QFETCH(GradeFigures, figures);
+    QFETCH(QStringList, texts);
+    TranscriptOptions options;
+    options.date = QDate(2026, 12, 13);
+    const QString path = write(figures, QChar('.'), options);
+    QVERIFY(!path.isEmpty());
+
+    // Rendering reads every operator and number of every page.
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"), path,
+                                              m_dir.filePath(QStringLiteral("page%1").arg(m_files))});
+    QVERIFY(render.waitForFinished(60000));
+    const QString complaints = QString::fromLocal8Bit(render.readAllStandardError());
+    QCOMPARE(render.exitCode(), 0);
+    QVERIFY2(!complaints.contains(QStringLiteral("Error"), Qt::CaseInsensitive), qPrintable(complaints));
+    QVERIFY2(!complaints.contains(QStringLiteral("Warning"), Qt::CaseInsensitive), qPrintable(complaints));
+
+    const QString text = pdfText(path);
+    QVERIFY(text.contains(QStringLiteral("G.P.A by term")));
+    for (const QString &expected : texts)
+        QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") + text));
+    // The axis ends at 100 at most, whatever the figures.
+    const QStringList words = text.mid(text.indexOf(QStringLiteral("G.P.A by term"))).split(QLatin1Char(' '));
+    for (const QString &word : words) {
+        bool number = false;
+        const double value = word.toDouble(&number);
+        if (number && word.endsWith(QLatin1String(".0")))
+            QVERIFY2(value >= 0 && value <= 100, qPrintable(word));
+    }
 }
 
 QTEST_MAIN(tst_Transcript)
