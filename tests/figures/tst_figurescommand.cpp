@@ -218,6 +218,8 @@ private slots:
     void planAnswers();
     void exportThenImportKeepsEveryText_data();
     void exportThenImportKeepsEveryText();
+    void exportTableIsForReading();
+    void openedFilesAreForTheDesktop();
     void badImportsAreRefused_data();
     void badImportsAreRefused();
     void writingIsRefusedWhileVelmoraRuns();
@@ -258,7 +260,7 @@ void tst_FiguresCommand::commandLine_data()
     QTest::newRow("an empty data file name") << QStringList{"show", "--file", ""} << 2 << "--file needs a path";
     QTest::newRow("an argument show takes not") << QStringList{"show", "extra"} << 2 << "show takes no argument";
     QTest::newRow("--open to standard output") << QStringList{"export", "--open", "-o", "-"} << 2 << "--open needs a file";
-    QTest::newRow("an unknown format") << QStringList{"export", "--format", "xml"} << 2 << "--format is csv or json";
+    QTest::newRow("an unknown format") << QStringList{"export", "--format", "xml"} << 2 << "--format is csv, json or table";
     QTest::newRow("a separator of two characters") << QStringList{"show", "--decimal-separator", ".,"} << 2
                                                    << "--decimal-separator";
 }
@@ -314,12 +316,18 @@ void tst_FiguresCommand::planAnswers_data()
     QTest::addColumn<QString>("says");
     // Counted: 40.5 points over 13 hours. 3.5 over 28 hours needs 98 - 40.5 =
     // 57.5 points in 15 hours: 3.8333..., so 3.84 at the least.
-    QTest::newRow("reachable") << QStringList{"--target", "3.5", "--hours", "15"} << 0 << "3.84";
+    QTest::newRow("reachable") << QStringList{"--target", "3.5", "--hours", "15"} << 0 << "at least 3.84 (3.8333";
     // 4 in every one of 5 hours gives 60.5 / 18 = 3.36111...: short of 3.9.
     QTest::newRow("unreachable") << QStringList{"--target", "3.9", "--hours", "5"} << 0 << "3.36";
     // A term of 4 x 3 and 3.7 x 4: 26.8 / 7 = 3.82857142857143; with it
     // 67.3 / 20 = 3.365.
     QTest::newRow("a term added") << QStringList{"--add", "4x3", "3.7x4"} << 0 << "3.83";
+    // The same term, then 3.5 over 10 hours more: 3.5 x 30 = 105 points, 37.7
+    // of them in 10 hours: 3.77.
+    QTest::newRow("a term added, then a target")
+        << QStringList{"--add", "4x3", "3.7x4", "--target", "3.5", "--hours", "10"} << 0 << "3.77";
+    QTest::newRow("a term added, then a target without hours")
+        << QStringList{"--add", "4x3", "--target", "3.5"} << 2 << "--target and --hours go together";
     QTest::newRow("a class that does not read") << QStringList{"--add", "Ax3"} << 1 << "not a number";
 }
 
@@ -388,6 +396,71 @@ void tst_FiguresCommand::exportThenImportKeepsEveryText()
     QFile a(exported), b(again);
     QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     QCOMPARE(b.readAll(), a.readAll());
+}
+
+void tst_FiguresCommand::exportTableIsForReading()
+{
+    makeDataFile(TwoTerms);
+    const QString table = m_home->path() + QStringLiteral("/table.csv");
+    Run run = figures({"export", "--format", "table", "-o", table});
+    QCOMPARE(run.status, 0);
+    QFile file(table);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY2(text.contains(QLatin1String("a table for reading")), qPrintable(text));
+    // The terms counted from their classes: 24 / 7 and 16.5 / 6, 40.5 / 13 in
+    // all, numbers as a spreadsheet reads them.
+    for (const char *figure : {"3.42857142857143", "2.75", "40.5", "3.11538461538462"})
+        QVERIFY2(text.contains(QLatin1String(figure)), figure);
+
+    const QByteArray before = DataHome::fileBytes();
+    run = figures({"import", table});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(QLatin1String("table of your figures for reading")), qPrintable(run.err));
+    QCOMPARE(DataHome::fileBytes(), before);
+}
+
+void tst_FiguresCommand::openedFilesAreForTheDesktop()
+{
+    // A text a spreadsheet would run as a formula.
+    makeDataFile({{QStringLiteral("firstquartergpa3"), QStringLiteral("=1+2")}});
+    // The desktop's opener, as a stand-in that keeps what it was given and
+    // the environment it ran in.
+    const QString bin = m_home->path() + QStringLiteral("/bin");
+    const QString opened = m_home->path() + QStringLiteral("/opened");
+    QVERIFY(QDir().mkpath(bin));
+    QFile opener(bin + QStringLiteral("/xdg-open"));
+    QVERIFY(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\ncp \"$1\" \"" + QFile::encodeName(opened) + ".part\"\nenv > \""
+                 + QFile::encodeName(opened) + ".env\"\nmv \"" + QFile::encodeName(opened) + ".part\" \""
+                 + QFile::encodeName(opened) + "\"\n");
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const Environment desktop = {{"PATH", bin + QStringLiteral(":") + qEnvironmentVariable("PATH")},
+                                 {"QT_QPA_PLATFORM", "xcb"}};
+
+    const QString csv = m_home->path() + QStringLiteral("/figures.csv");
+    Run run = figures({"export", "--open", "-o", csv}, {}, desktop);
+    QCOMPARE(run.status, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(opened), 20000);
+    QFile file(opened);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY2(file.readAll().contains("\"'=1+2\""), "the CSV opened in a spreadsheet runs a formula");
+    QVERIFY(figures({"export"}).out.contains(QLatin1String("\"=1+2\"")));   // the exact CSV stays exact
+    QFile::remove(opened);
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        return;
+    const QString pdf = m_home->path() + QStringLiteral("/transcript.pdf");
+    run = figures({"transcript", "--open", "-o", pdf}, {}, desktop);
+    QCOMPARE(run.status, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(opened), 20000);
+    // The viewer starts in the session's own environment, not the drawing's.
+    QFile environment(opened + QStringLiteral(".env"));
+    QVERIFY(environment.open(QIODevice::ReadOnly));
+    const QByteArray variables = environment.readAll();
+    QVERIFY2(variables.contains("\nQT_QPA_PLATFORM=xcb\n"), variables.constData());
+    QVERIFY2(!variables.contains("DBUS_SESSION_BUS_ADDRESS=disabled:"), variables.constData());
 }
 
 void tst_FiguresCommand::badImportsAreRefused_data()

@@ -7,6 +7,8 @@
 #include "figures/openwindow.h"
 #include "figures/exchangeformat.h"
 #include "report/figuresexchange.h"
+#include "report/figuresreport.h"
+#include "report/figurestable.h"
 
 #include <QDir>
 
@@ -14,20 +16,36 @@ namespace velmora {
 
 namespace {
 
-const QCommandLineOption Format(QStringLiteral("format"), QStringLiteral("csv (for a spreadsheet, the default) or json."),
+const QCommandLineOption Format(QStringLiteral("format"),
+                                QStringLiteral("csv (the default) or json: every figure exactly as stored, which "
+                                               "import reads back; table: your classes and terms with their G.P.A, "
+                                               "to read in a spreadsheet."),
                                 QStringLiteral("FORMAT"), QStringLiteral("csv"));
 const QCommandLineOption OutputTo({QStringLiteral("o"), QStringLiteral("output")},
                                   QStringLiteral("Write to FILE (standard output unless given; - is standard output)."),
                                   QStringLiteral("FILE"));
 const QCommandLineOption OpenAfter(QStringLiteral("open"),
                                    QStringLiteral("Open the file written (with no -o, a dated name in your documents "
-                                                  "folder) in your desktop's program for it."));
+                                                  "folder) in your desktop's program for it; a CSV so opened keeps "
+                                                  "texts a spreadsheet would run as formulas as text."));
+
+// The figures in the format asked for. A file to be opened goes to a
+// spreadsheet, so its CSV keeps formula-like texts as text.
+ExportResult exportAs(bool table, ExchangeFormat exchange, const GradeFigures &figures, const Context &context,
+                      bool opened)
+{
+    if (table)
+        return exportTable(FiguresReport::build(figures, context.decimalSeparator));
+    return exportFigures(figures, exchange, opened ? ExchangeReader::Spreadsheet : ExchangeReader::AnyProgram);
+}
 
 int run(Context &context)
 {
-    ExchangeFormat format = ExchangeFormat::Csv;
-    if (!readExchangeFormat(context.value(Format), &format))
-        return Output::complain(Usage, QStringLiteral("--format is csv or json"));
+    const QString format = context.value(Format);
+    ExchangeFormat exchange = ExchangeFormat::Csv;
+    const bool table = format.compare(QLatin1String("table"), Qt::CaseInsensitive) == 0;
+    if (!table && !readExchangeFormat(format, &exchange))
+        return Output::complain(Usage, QStringLiteral("--format is csv, json or table"));
     if (context.isSet(OutputTo) && context.value(OutputTo).isEmpty())
         return Output::complain(Usage, QStringLiteral("--output needs a file name (- for standard output)"));
     const bool named = context.isSet(OutputTo);
@@ -38,7 +56,7 @@ int run(Context &context)
     QString error;
     if (!FiguresFile::read(&figures, &error))
         return Output::complain(Refused, error);
-    const ExportResult result = exportFigures(figures, format);
+    const ExportResult result = exportAs(table, exchange, figures, context, context.isSet(OpenAfter));
     if (!result.error.isEmpty())
         return Output::complain(Refused, result.error);
     // Standard output is the export itself: the note goes to the error output.
@@ -50,9 +68,10 @@ int run(Context &context)
         return error.isEmpty() ? Done : Output::complain(Refused, error);
     }
     const QString target = named ? context.value(OutputTo)
-                                 : freshDocumentName(QStringLiteral("Velmora figures"),
-                                                     format == ExchangeFormat::Csv ? QStringLiteral(".csv")
-                                                                                   : QStringLiteral(".json"));
+                                 : freshDocumentName(table ? QStringLiteral("Velmora figures table")
+                                                           : QStringLiteral("Velmora figures"),
+                                                     exchange == ExchangeFormat::Json ? QStringLiteral(".json")
+                                                                                      : QStringLiteral(".csv"));
     error = writeOutput(context.out, context.guard(), target, result.data, !named);
     if (!error.isEmpty())
         return Output::complain(Refused, error);
@@ -68,9 +87,10 @@ const Command &exportCommand()
 {
     static const Command command{
         .name = QStringLiteral("export"),
-        .summary = QStringLiteral("the figures as CSV or JSON"),
-        .description = QStringLiteral("Writes every one of your figures exactly as stored, as CSV for a spreadsheet "
-                                      "or as JSON; import reads it back."),
+        .summary = QStringLiteral("the figures as CSV or JSON, or as a table for a spreadsheet"),
+        .description = QStringLiteral("Writes every one of your figures exactly as stored, as CSV or JSON, which "
+                                      "import reads back; or, with --format table, your classes and terms with "
+                                      "their G.P.A as a table to read in a spreadsheet."),
         .options = {Format, OutputTo, OpenAfter},
         .run = run,
     };

@@ -6,7 +6,7 @@
 #include "figures/context.h"
 #include "figures/exchangeformat.h"
 #include "figures/figuresfile.h"
-#include "report/changesmade.h"
+#include "report/figurechanges.h"
 #include "report/figuresexchange.h"
 
 #include <QDir>
@@ -82,7 +82,7 @@ int run(Context &context)
     QString kept;
     if (!FiguresFile::write(*incoming.figures, &kept, &error))
         return Output::complain(Refused, error);
-    context.out.say(changesMadeText(changes));
+    context.out.say(changesText(changes, ChangeTense::Changed));
     if (!kept.isEmpty())
         context.out.say(QStringLiteral("The figures replaced are kept in %1; 'velmora-figures restore' puts them back.")
                             .arg(QDir::toNativeSeparators(kept)));

@@ -28,8 +28,8 @@ int run(Context &context)
 {
     const bool adding = context.isSet(Add);
     const bool targeting = context.isSet(Target) || context.isSet(Hours);
-    if (adding == targeting)
-        return Output::complain(Usage, QStringLiteral("plan takes either --target with --hours, or --add"));
+    if (!adding && !targeting)
+        return Output::complain(Usage, QStringLiteral("plan takes --target with --hours, --add, or both"));
     if (targeting && !(context.isSet(Target) && context.isSet(Hours)))
         return Output::complain(Usage, QStringLiteral("--target and --hours go together"));
     if (!adding && !context.arguments.isEmpty())
@@ -40,6 +40,16 @@ int run(Context &context)
     if (!FiguresFile::read(&figures, &error))
         return Output::complain(Refused, error);
     const FiguresReport report = FiguresReport::build(figures, context.decimalSeparator);
+    if (adding && targeting) {
+        const TermThenTargetPlan answer =
+            planTermThenTarget(report, context.values(Add) + context.arguments, context.value(Target),
+                               context.value(Hours), context.isSet(Highest) ? context.value(Highest) : QStringLiteral("4"),
+                               context.decimals);
+        if (answer.refused)
+            return Output::complain(Refused, answer.message);
+        context.out.say(answer.message);
+        return Done;
+    }
     if (adding) {
         const AddedTermPlan answer = planAddedTerm(report, context.values(Add) + context.arguments, context.decimals);
         if (answer.refused)
@@ -64,8 +74,9 @@ const Command &planCommand()
         .name = QStringLiteral("plan"),
         .summary = QStringLiteral("the grade needed for a cumulative G.P.A, or a term added"),
         .description = QStringLiteral("Plans ahead from the terms counted so far: the average grade needed over the "
-                                      "next hours for a cumulative G.P.A (--target and --hours), or the G.P.A "
-                                      "with a term added (--add)."),
+                                      "next hours for a cumulative G.P.A (--target and --hours), the G.P.A "
+                                      "with a term added (--add), or both: the average still needed over "
+                                      "--hours after the term added."),
         .options = {Target, Hours, Highest, Add},
         .takesDecimals = true,
         .arguments = QStringLiteral("[GRADExHOURS...]"),

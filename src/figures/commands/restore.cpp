@@ -5,8 +5,7 @@
 #include "figures/command.h"
 #include "figures/context.h"
 #include "figures/figuresfile.h"
-#include "report/changesmade.h"
-#include "report/figuresexchange.h"
+#include "report/figurechanges.h"
 #include "store/snapshots.h"
 
 #include <QDir>
@@ -45,7 +44,7 @@ int run(Context &context)
     if (!snapshots.restore(chosen, &kept))
         return Output::complain(Refused, snapshots.error());
     context.out.say(QStringLiteral("Put back the figures of %1.").arg(QDir::toNativeSeparators(chosen)));
-    context.out.say(changesMadeText(figureChanges(current, figures)));
+    context.out.say(changesText(figureChanges(current, figures), ChangeTense::Changed));
     context.out.say(QStringLiteral("The figures it replaced are kept in %1.").arg(QDir::toNativeSeparators(kept)));
     return Done;
 }
