@@ -9,6 +9,7 @@
 #include "report/figuresexchange.h"
 #include "report/figuresreport.h"
 #include "report/figurestable.h"
+#include "report/spreadsheettext.h"
 
 #include <QtTest>
 
@@ -47,6 +48,8 @@ private slots:
     void readBackAsASpreadsheetWould();
     void numbersUnquotedTextsQuoted();
     void importRefusesIt();
+    void textsASpreadsheetKeeps_data();
+    void textsASpreadsheetKeeps();
 };
 
 void tst_FiguresTable::readBackAsASpreadsheetWould_data()
@@ -166,6 +169,37 @@ void tst_FiguresTable::importRefusesIt()
     QCOMPARE(in.error, QStringLiteral("Line 1: this file is a table of your figures for reading (export --format "
                                       "table); import reads a file made by export --format csv or json."));
     QVERIFY(!importFigures(table, ExchangeFormat::Json).figures.has_value());
+}
+
+// Which texts get the apostrophe: in the table, any that a spreadsheet
+// could read as a number, a date or a formula; in the CSV for a
+// spreadsheet, those that could run, and those that start with one.
+void tst_FiguresTable::textsASpreadsheetKeeps_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("inTable");
+    QTest::addColumn<QString>("inCsv");
+    QTest::newRow("formula") << "=1+1" << "'=1+1" << "'=1+1";
+    QTest::newRow("at") << "@A1" << "'@A1" << "'@A1";
+    QTest::newRow("plus, no number") << "+A1" << "'+A1" << "'+A1";
+    QTest::newRow("minus, no number") << "-A1" << "'-A1" << "'-A1";
+    QTest::newRow("a date") << "1/2" << "'1/2" << "1/2";
+    QTest::newRow("too large") << "1E39" << "'1E39" << "1E39";
+    QTest::newRow("comma under a dot") << "3,5" << "'3,5" << "3,5";
+    QTest::newRow("leading blank") << " x" << "' x" << " x";
+    QTest::newRow("tab") << "\t=1" << "'\t=1" << "'\t=1";
+    QTest::newRow("apostrophe") << "'x" << "''x" << "''x";
+    QTest::newRow("a word") << "A-" << "A-" << "A-";
+    QTest::newRow("a signed number") << "-3.5" << "'-3.5" << "-3.5";
+    QTest::newRow("empty") << "" << "" << "";
+}
+
+void tst_FiguresTable::textsASpreadsheetKeeps()
+{
+    QFETCH(QString, text);
+    QTEST(keptAsText(text), "inTable");
+    QTEST(guardedForSpreadsheet(text), "inCsv");
+    QCOMPARE(unguardedFromSpreadsheet(guardedForSpreadsheet(text)), text);
 }
 
 QTEST_APPLESS_MAIN(tst_FiguresTable)
