@@ -103,6 +103,7 @@ int runCommand(const Command &command, const QStringList &arguments, char *progr
         return Output::complain(Usage, QStringLiteral("%1 takes no argument \"%2\"").arg(name, context.arguments.first()));
     if (const QString error = readCommonOptions(parser, command, context); !error.isEmpty())
         return Output::complain(Usage, error);
+    context.usersDataFile = FiguresFile::path();
     if (parser.isSet(FileOption))
         FiguresFile::choose(parser.value(FileOption));
     context.dataFile = FiguresFile::path();

@@ -21,6 +21,7 @@ class Context
 public:
     QString command;            // the command's name as typed
     QString dataFile;           // the user's file by the XDG rule, or --file
+    QString usersDataFile;      // the user's file by the XDG rule, whatever --file names
     QChar decimalSeparator;     // the locale's, or --decimal-separator
     int decimals = 2;           // --decimals: places of the G.P.A figures
     QStringList arguments;      // the command's arguments after its options
@@ -39,8 +40,9 @@ public:
     QString value(const QCommandLineOption &option) const { return m_parser.value(option); }
     QStringList values(const QCommandLineOption &option) const { return m_parser.values(option); }
 
-    // What an output of this command must never replace.
-    OutputGuard guard() const { return {dataFile, {dataFile}}; }
+    // What an output of this command must never replace: the file it works
+    // on and the user's own, with what lies beside each.
+    OutputGuard guard() const { return {{dataFile, usersDataFile}, {dataFile}}; }
 
 private:
     const QCommandLineParser &m_parser;

@@ -214,18 +214,20 @@ bool OutputFile::put(const QString &path, const QByteArray &data, Mode mode)
     // What the guard keeps, by identity and, for names not made yet, by
     // folder and name.
     const Place place = Place::of(path);
-    if (!m_guard.dataFile.isEmpty()) {
-        const Place data = Place::of(m_guard.dataFile);
+    for (const QString &dataFile : m_guard.dataFiles) {
+        if (dataFile.isEmpty())
+            continue;
+        const Place data = Place::of(dataFile);
         const QString dataName = data.name;
         const bool journal = place.folder.sameAs(data.folder)
             && (place.name == dataName + QLatin1String("-journal") || place.name == dataName + QLatin1String("-wal")
                 || place.name == dataName + QLatin1String("-shm"));
         if (place.sameAs(data) || journal)
             return fail(OutputFault::Code::DataFile, path);
-        const QString lock = QFileInfo(m_guard.dataFile).absolutePath() + QLatin1Char('/') + DataFileLock::FileName;
+        const QString lock = QFileInfo(dataFile).absolutePath() + QLatin1Char('/') + DataFileLock::FileName;
         if (place.sameAs(Place::of(lock)))
             return fail(OutputFault::Code::LockFile, path);
-        const QString snapshots = Snapshots(m_guard.dataFile).folder();
+        const QString snapshots = Snapshots(dataFile).folder();
         const Identity snapshotFolder = Identity::of(snapshots);
         bool inSnapshots = place.folder.sameAs(snapshotFolder) || place.file.sameAs(snapshotFolder);
         if (!inSnapshots && place.file.valid && snapshotFolder.valid) {

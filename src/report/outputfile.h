@@ -29,14 +29,14 @@ struct OutputFault
     QString message() const;
 };
 
-// What an output must never replace: the data file (with its journal, the
-// lock file beside it and everything in its snapshots folder) and the files
-// being read. Files are compared by device and inode, links followed, and a
-// name not made yet by its folder and name.
+// What an output must never replace: the data files (each with its
+// journal, the lock file beside it and everything in its snapshots folder)
+// and the files being read. Files are compared by device and inode, links
+// followed, and a name not made yet by its folder and name.
 struct OutputGuard
 {
-    QString dataFile;      // empty: no data file to keep
-    QStringList reading;   // files the run reads
+    QStringList dataFiles;   // the run's data file, and the user's own
+    QStringList reading;     // files the run reads
 };
 
 // Writes outputs the user names so that nothing is replaced that should not

@@ -751,6 +751,8 @@ void tst_FiguresCommand::outputTargets_data()
     QTest::newRow("a socket") << "export" << "socket" << 1 << "is a socket";
     QTest::newRow("the data file") << "export" << "data file" << 1 << "is the data file itself";
     QTest::newRow("transcript, the data file") << "transcript" << "data file" << 1 << "is the data file itself";
+    QTest::newRow("the user's data file, --file naming another")
+        << "export --file" << "data file" << 1 << "is the data file itself";
     QTest::newRow("a link to the data file") << "export" << "link to the data file" << 1 << "is the data file itself";
     QTest::newRow("the data file's journal") << "export" << "journal" << 1 << "is the data file itself";
     QTest::newRow("the lock file") << "export" << "lock" << 1 << "is the lock file";
@@ -824,7 +826,14 @@ void tst_FiguresCommand::outputTargets()
     const Standing snapshotBefore = Standing::at(snapshot);
     const QStringList snapshotsBefore = QDir(QFileInfo(snapshot).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden);
 
-    const Run run = figures({command, "-o", path});
+    // "export --file": the figures of another file, a copy of the user's.
+    QStringList arguments{command, "-o", path};
+    if (command == QLatin1String("export --file")) {
+        const QString other = m_home->path() + QStringLiteral("/other.sqlite");
+        QVERIFY(QFile::copy(DataHome::file(), other));
+        arguments = QStringList{"export", "--file", other, "-o", path};
+    }
+    const Run run = figures(arguments);
     QCOMPARE(run.status, status);
     QVERIFY2(run.err.contains(says), qPrintable(run.err));
     // Neither the data file nor a snapshot changes, whatever the target.
