@@ -41,8 +41,8 @@ int run(int argc, char *argv[], int *endingSignal)
     switch (lock.take()) {
     case DataFileLock::Outcome::Taken:
         if (!outside.answerSecondStarts(lock.dataFilePath()))
-            std::fputs("A second start of Velmora cannot reach this copy: XDG_RUNTIME_DIR names no "
-                       "folder of the user's alone, or no socket could be made there.\n",
+            std::fputs("A second start of Velmora cannot reach this copy: there is no session bus, "
+                       "or this copy's name could not be taken on it.\n",
                        stderr);
         break;
     case DataFileLock::Outcome::HeldElsewhere: {

@@ -397,10 +397,12 @@ journey_signals_keep_typed_figures() {
 }
 
 # A second start while Velmora runs on the same file brings the running copy
-# forward and ends: one copy stays, with what was typed in it. A copy killed
-# outright leaves its lock file behind; the next start takes it over.
+# forward and ends: one copy stays, with what was typed in it. The two meet
+# on the session bus. A copy killed outright leaves its lock file behind;
+# the next start takes it over.
 journey_second_start() {
     start_x
+    start_session_bus
     start_app
     open_main
     set_box "$MAIN" $main_points_x "$(main_row_y 4)" 44.5
