@@ -6,7 +6,7 @@
 #include "screens/screenfactory.h"
 #include "store/datafilelock.h"
 #include "store/gradestore.h"
-#include "ui/screenkit.h"
+#include "ui/screenfonts.h"
 #include "ui/screennavigator.h"
 #include "ui/screenstyle.h"
 

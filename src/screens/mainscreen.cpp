@@ -10,7 +10,7 @@
 #include "store/snapshots.h"
 #include "ui/messages.h"
 #include "ui/recordbinding.h"
-#include "ui/screenkit.h"
+#include "ui/controlbuilder.h"
 #include "ui/screennavigator.h"
 
 #include <QAction>
