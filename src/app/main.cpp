@@ -9,6 +9,7 @@
 #include "ui/screenfonts.h"
 #include "ui/screennavigator.h"
 #include "ui/screenstyle.h"
+#include "ui/version.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,7 +26,7 @@ int run(int argc, char *argv[], int *endingSignal)
     QApplication app(argc, argv);
     QApplication::setStyle(new ScreenStyle);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
-    QApplication::setApplicationVersion(QStringLiteral("1.4"));
+    QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION_TEXT));
     QApplication::setWindowIcon(programIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.velmora.Velmora"));
     // Switching screens closes one window before the next appears; the
