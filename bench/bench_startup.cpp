@@ -14,12 +14,18 @@
 // first paint and ends the program there. The X server is an Xvfb started
 // here, with a display number it picks itself.
 //
+// Last, Velmora is started once more without the probe and, once its main
+// screen has opened the data file, the libraries it has mapped are read
+// from /proc: Qt Help, Qt Print Support and Qt Network (with Kerberos,
+// GSSAPI and proxy libraries) are the ones the main screen needs not.
+//
 // Usage: bench_startup [rounds [program]]
 //   rounds   how many rounds of one start of each program (default 21)
 //   program  another build of Velmora to measure in place of this one
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QStandardPaths>
@@ -128,6 +134,48 @@ struct Series
     QList<long> hwmKb;
     QList<double> cpuMs;
 };
+
+// Whether process `pid` has a file open whose path ends with `suffix`.
+bool hasOpen(pid_t pid, const QByteArray &suffix)
+{
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    const QStringList entries = fds.entryList(QDir::Files | QDir::System);
+    for (const QString &fd : entries) {
+        if (QFile::symLinkTarget(fds.filePath(fd)).endsWith(QString::fromLocal8Bit(suffix)))
+            return true;
+    }
+    return false;
+}
+
+// Starts `program`, waits until its main screen has opened the data file
+// and a moment more, and lists which of `libraries` it has mapped.
+QList<QByteArray> mappedOnceUp(const QByteArray &program, const QList<QByteArray> &libraries)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execl(program.constData(), program.constData(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    if (pid < 0)
+        return {"(no process)"};
+    const qint64 deadline = monotonicNs() + qint64(WaitMs) * 1000000;
+    while (!hasOpen(pid, "/Gpa.sqlite") && monotonicNs() < deadline)
+        usleep(20000);
+    usleep(500000);
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    const QByteArray all = maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    QList<QByteArray> mapped;
+    for (const QByteArray &library : libraries) {
+        if (all.contains(library))
+            mapped << library;
+    }
+    return mapped;
+}
 
 class Xvfb
 {
@@ -257,5 +305,11 @@ int main(int argc, char *argv[])
                 "memory %.1f MiB, CPU time %.1f ms\n",
                 median(velmora.ms) - median(tables.ms), (median(velmora.hwmKb) - median(tables.hwmKb)) / 1024.0,
                 median(velmora.cpuMs) - median(tables.cpuMs));
+
+    const QList<QByteArray> unneeded{"libQt6Help", "libQt6PrintSupport", "libQt6Network", "libgssapi_krb5",
+                                     "libkrb5", "libproxy"};
+    QList<QByteArray> mapped = mappedOnceUp(velmora.program, unneeded);
+    std::printf("mapped once the main screen is up, of %s: %s\n", unneeded.join(", ").constData(),
+                mapped.isEmpty() ? "none" : mapped.join(", ").constData());
     return 0;
 }

@@ -15,6 +15,8 @@ packages=(
   fonts-dejavu-core fonts-liberation2 fonts-urw-base35
   # end-to-end tests and desktop checks
   sqlite3 xvfb xauth xdotool xclip libx11-dev libsm-dev libice-dev imagemagick poppler-utils
+  # a session bus of their own for the tests of a second start
+  dbus-daemon
   desktop-file-utils appstream dpkg-dev fakeroot
   # the screens under a dark desktop theme (GTK_THEME=Adwaita:dark)
   qt6-gtk-platformtheme

@@ -6,9 +6,10 @@
 #include "screens/screenfactory.h"
 #include "store/datafilelock.h"
 #include "store/gradestore.h"
-#include "ui/screenkit.h"
+#include "ui/screenfonts.h"
 #include "ui/screennavigator.h"
 #include "ui/screenstyle.h"
+#include "ui/version.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,7 +26,7 @@ int run(int argc, char *argv[], int *endingSignal)
     QApplication app(argc, argv);
     QApplication::setStyle(new ScreenStyle);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
-    QApplication::setApplicationVersion(QStringLiteral("1.4"));
+    QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION_TEXT));
     QApplication::setWindowIcon(programIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.velmora.Velmora"));
     // Switching screens closes one window before the next appears; the
@@ -41,8 +42,8 @@ int run(int argc, char *argv[], int *endingSignal)
     switch (lock.take()) {
     case DataFileLock::Outcome::Taken:
         if (!outside.answerSecondStarts(lock.dataFilePath()))
-            std::fputs("A second start of Velmora cannot reach this copy: XDG_RUNTIME_DIR names no "
-                       "folder of the user's alone, or no socket could be made there.\n",
+            std::fputs("A second start of Velmora cannot reach this copy: there is no session bus, "
+                       "or this copy's name could not be taken on it.\n",
                        stderr);
         break;
     case DataFileLock::Outcome::HeldElsewhere: {

@@ -70,7 +70,7 @@ OutsideRequests::~OutsideRequests()
 bool OutsideRequests::answerSecondStarts(const QString &dataFilePath)
 {
     if (!m_channel) {
-        m_channel = new RunningCopyChannel(dataFilePath, this);
+        m_channel = new RunningCopyChannel(dataFilePath, QDBusConnection::sessionBus(), this);
         connect(m_channel, &RunningCopyChannel::bringForwardRequested, &m_navigator,
                 &ScreenNavigator::bringForward);
     }

@@ -41,8 +41,8 @@ public:
     void watchForLostDisplay();
 
     // Call once this copy holds the lock of `dataFilePath`. False where a
-    // second start cannot reach this copy (no runtime folder of the user's,
-    // or the socket could not be made).
+    // second start cannot reach this copy (no session bus, or the copy's
+    // name on it could not be taken).
     bool answerSecondStarts(const QString &dataFilePath);
 
     // The signal that ended the program, or 0.

@@ -5,56 +5,29 @@
 #include "ui/messages.h"
 
 #include <QCryptographicHash>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QMessageBox>
 #include <QThread>
-#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velmora {
 
 namespace {
 
-// The whole conversation: one line each way.
-constexpr char Request[] = "velmora: bring forward\n";
-constexpr char Answer[] = "velmora: done\n";
-constexpr qint64 LongestLine = 64;
-// A caller that says nothing is dropped after this long.
-constexpr int QuietCallerMs = 5000;
+constexpr char ProgramId[] = "io.github.velmora.Velmora";
+constexpr char ApplicationInterface[] = "org.freedesktop.Application";
 // How long a second start waits for the running copy, which may have taken
-// the lock a moment ago and not yet be listening.
+// the lock a moment ago and not yet have taken its name.
 constexpr int AnswerWaitMs = 2000;
 constexpr int RetryMs = 100;
-
-// $XDG_RUNTIME_DIR as the XDG rules want it: an absolute path to a folder
-// of the user's that no one else may enter.
-QString runtimeFolder()
-{
-    const QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
-        return {};
-    struct stat info {};
-    if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode)
-        || info.st_uid != ::geteuid() || (info.st_mode & 077) != 0)
-        return {};
-    return QDir::cleanPath(folder);
-}
-
-// A socket of the user's stands at the path.
-bool isUsersSocket(const QString &path)
-{
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISSOCK(info.st_mode)
-        && info.st_uid == ::geteuid();
-}
 
 QString native(const QString &path)
 {
@@ -106,100 +79,82 @@ void show(const QString &objectName, const QString &text)
 
 } // namespace
 
-RunningCopyChannel::RunningCopyChannel(const QString &dataFilePath, QObject *parent)
-    : QObject(parent), m_path(socketPath(dataFilePath))
+RunningCopyChannel::RunningCopyChannel(const QString &dataFilePath, const QDBusConnection &bus, QObject *parent)
+    : QObject(parent), m_bus(bus), m_name(busName(dataFilePath))
 {
 }
 
 RunningCopyChannel::~RunningCopyChannel()
 {
-    if (m_server && m_server->isListening())
-        m_server->close();   // removes the socket file
+    if (m_listening) {
+        m_bus.unregisterObject(objectPath());
+        m_bus.unregisterService(m_name);
+    }
 }
 
-QString RunningCopyChannel::socketPath(const QString &dataFilePath)
+QString RunningCopyChannel::objectPath()
 {
-    const QString folder = runtimeFolder();
-    if (folder.isEmpty())
-        return {};
+    return QStringLiteral("/io/github/velmora/Velmora");
+}
+
+QString RunningCopyChannel::busName(const QString &dataFilePath)
+{
     // The same file reached through a link to its folder is the same file.
     const QFileInfo file(dataFilePath);
     QString canonical = QFileInfo(file.absolutePath()).canonicalFilePath();
     canonical = (canonical.isEmpty() ? file.absolutePath() : canonical) + QLatin1Char('/') + file.fileName();
     const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(canonical), QCryptographicHash::Sha256);
-    return folder + QStringLiteral("/velmora-%1.socket").arg(QLatin1String(hash.toHex().left(16)));
+    // A part of a bus name may not begin with a digit.
+    return QStringLiteral("%1.Data_%2").arg(QLatin1String(ProgramId), QLatin1String(hash.toHex().left(16)));
 }
 
 bool RunningCopyChannel::listen()
 {
-    if (m_path.isEmpty())
-        return false;
-    if (!m_server) {
-        // The runtime folder is the user's alone: the socket needs no mode
-        // of its own.
-        m_server = new QLocalServer(this);
-        connect(m_server, &QLocalServer::newConnection, this, &RunningCopyChannel::answer);
-    }
-    if (m_server->isListening())
+    if (m_listening)
         return true;
-    QLocalServer::removeServer(m_path);
-    return m_server->listen(m_path);
-}
-
-bool RunningCopyChannel::isListening() const
-{
-    return m_server && m_server->isListening();
-}
-
-void RunningCopyChannel::answer()
-{
-    while (QLocalSocket *caller = m_server->nextPendingConnection()) {
-        connect(caller, &QLocalSocket::disconnected, caller, &QObject::deleteLater);
-        connect(caller, &QLocalSocket::readyRead, this, [this, caller] {
-            if (!caller->canReadLine()) {
-                if (caller->bytesAvailable() > LongestLine)
-                    caller->abort();
-                return;
-            }
-            const QByteArray line = caller->readLine(LongestLine + 1);
-            if (line == Request) {
-                emit bringForwardRequested();
-                caller->write(Answer);
-                caller->flush();
-            }
-            caller->disconnectFromServer();
-        });
-        QTimer::singleShot(QuietCallerMs, caller, [caller] { caller->abort(); });
-    }
-}
-
-bool RunningCopyChannel::askToBringForward(const QString &dataFilePath, int milliseconds)
-{
-    const QString path = socketPath(dataFilePath);
-    if (path.isEmpty())
+    if (!m_bus.isConnected())
         return false;
+    if (!m_bus.registerObject(objectPath(), this, QDBusConnection::ExportScriptableSlots))
+        return false;
+    // Not queued behind another owner, and never handed over: a name held
+    // elsewhere belongs to a copy that answers for this file.
+    if (!m_bus.registerService(m_name)) {
+        m_bus.unregisterObject(objectPath());
+        return false;
+    }
+    m_listening = true;
+    return true;
+}
+
+void RunningCopyChannel::Activate(const QVariantMap &platformData)
+{
+    Q_UNUSED(platformData);
+    emit bringForwardRequested();
+}
+
+bool RunningCopyChannel::askToBringForward(const QString &dataFilePath, int milliseconds, const QDBusConnection &bus)
+{
+    if (!bus.isConnected())
+        return false;
+    const QString name = busName(dataFilePath);
     const QDeadlineTimer deadline(milliseconds);
-    QLocalSocket socket;
     for (;;) {
-        if (isUsersSocket(path)) {
-            socket.connectToServer(path);
-            if (socket.waitForConnected(int(deadline.remainingTime())))
-                break;
-            socket.abort();
-        }
+        QDBusMessage call = QDBusMessage::createMethodCall(name, objectPath(), QLatin1String(ApplicationInterface),
+                                                           QStringLiteral("Activate"));
+        call << QVariantMap();
+        // A name nobody holds is not started by the bus for this call.
+        call.setAutoStartService(false);
+        const QDBusMessage reply = bus.call(call, QDBus::Block, int(std::max<qint64>(1, deadline.remainingTime())));
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            return true;
+        // Only a name not yet taken is worth asking again.
+        if (reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
+            && reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
+            return false;
         if (deadline.remainingTime() < RetryMs)
             return false;
         QThread::msleep(RetryMs);
     }
-    socket.write(Request);
-    if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
-        return false;
-    while (!socket.canReadLine()) {
-        if (deadline.hasExpired() || socket.bytesAvailable() > LongestLine
-            || !socket.waitForReadyRead(int(deadline.remainingTime())))
-            return false;
-    }
-    return socket.readLine(LongestLine + 1) == Answer;
 }
 
 int meetRunningCopy(const DataFileLock &lock)

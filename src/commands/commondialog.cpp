@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commands/commondialog.h"
 
+#include "commands/commandmodule.h"
 #include "commands/helpbook.h"
-#include "commands/helpfinder.h"
-#include "commands/printerbackend.h"
 
 #include "ui/messages.h"
 
 #include <QWidget>
 
 #include <limits>
+#include <utility>
 
 namespace velmora {
 
@@ -18,6 +18,29 @@ namespace {
 // The system help file that "Search Help for..." names. This program ships
 // its own help book in its place: "WINDOWS.HLP" opens Velmora's help.
 const QString SystemHelpFile = QStringLiteral("WINDOWS.HLP");
+
+// The help finder's entry point in the help module (helpentry.cpp).
+using OpenHelp = bool (*)(const QStringList &folders, QString *problem, QWidget *beside);
+// The printer's entry point in the print module (printentry.cpp).
+using MakePrintBackend = PrintBackend *(*)();
+
+// Where the print module cannot be loaded: the printer dialog is a message
+// that says why, and nothing is printed.
+class NoPrinter : public PrintBackend
+{
+public:
+    explicit NoPrinter(QString problem) : m_problem(std::move(problem)) {}
+
+    bool showDialog(QWidget *owner, int &) override
+    {
+        showProblem(owner, QStringLiteral("Print"), QStringLiteral("Velmora cannot print: %1.").arg(m_problem));
+        return false;
+    }
+    bool printOnce(QWidget *) override { return false; }
+
+private:
+    QString m_problem;
+};
 
 } // namespace
 
@@ -42,8 +65,13 @@ void CommonDialog::setPrintBackend(std::unique_ptr<PrintBackend> backend)
 
 PrintBackend &CommonDialog::printBackend()
 {
-    if (!m_printBackend)
-        m_printBackend = std::make_unique<PrinterBackend>();
+    if (!m_printBackend) {
+        QString problem;
+        if (auto make = reinterpret_cast<MakePrintBackend>(moduleEntry(CommandModule::Print, &problem)))
+            m_printBackend.reset(make());
+        else
+            m_printBackend = std::make_unique<NoPrinter>(problem);
+    }
     return *m_printBackend;
 }
 
@@ -89,7 +117,10 @@ void CommonDialog::ShowHelp()
         return;
     }
     QString problem;
-    if (!HelpFinderWindow::open(helpFolders(), &problem, owner()))
+    const auto open = reinterpret_cast<OpenHelp>(moduleEntry(CommandModule::Help, &problem));
+    if (!open)
+        showProblem(owner(), title, QStringLiteral("Velmora's help cannot be shown: %1.").arg(problem));
+    else if (!open(helpFolders(), &problem, owner()))
         showProblem(owner(), title, problem);
 }
 

@@ -73,8 +73,9 @@ public:
 
     // The printer behind the dialog; a QPrinter with QPrintDialog unless
     // replaced (tests put a recording one here). The platform's printer is
-    // made on first use, so that a screen that never prints never loads the
-    // print plugin nor asks the print system for its printers.
+    // made on first use, by the print module loaded then (commandmodule.h),
+    // so that a screen that never prints never maps Qt Print Support nor
+    // its plugin, nor asks the print system for its printers.
     void setPrintBackend(std::unique_ptr<PrintBackend> backend);
     PrintBackend &printBackend();
 

@@ -2,12 +2,16 @@
 #include "commands/helpfinder.h"
 
 #include "commands/helpbook.h"
+#include "commands/helpbrowser.h"
+#include "commands/helpindexentries.h"
+#include "commands/helpsplitter.h"
 #include "commands/helpwords.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHelpContentWidget>
@@ -19,16 +23,12 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScreen>
 #include <QSortFilterProxyModel>
-#include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTextBrowser>
 #include <QEventLoop>
 #include <QTimer>
 #include <QToolButton>
@@ -39,61 +39,7 @@
 
 namespace velmora {
 
-// The page on view: reads the book's pages and style sheet from the engine.
-class HelpBrowser : public QTextBrowser
-{
-public:
-    HelpBrowser(QHelpEngine *engine, QWidget *parent) : QTextBrowser(parent), m_engine(engine) {}
-
-    QVariant loadResource(int type, const QUrl &name) override
-    {
-        // Links within a page (its style sheet) are relative to the page.
-        const QUrl url = name.isRelative() ? source().resolved(name) : name;
-        if (url.scheme() == QLatin1String("qthelp"))
-            return m_engine->fileData(url);
-        return QTextBrowser::loadResource(type, name);
-    }
-
-private:
-    QHelpEngine *m_engine;
-};
-
-// The Contents, Index and Search side and the page: the page takes the
-// larger share of the width, two thirds until the user drags the split, then
-// the share the user dragged to, whatever the finder's size, for the rest of
-// the run.
-class HelpSplitter : public QSplitter
-{
-public:
-    explicit HelpSplitter(QWidget *parent = nullptr) : QSplitter(Qt::Horizontal, parent)
-    {
-        connect(this, &QSplitter::splitterMoved, this, [this] {
-            const QList<int> parts = sizes();
-            if (parts.size() == 2 && parts[0] + parts[1] > 0)
-                m_topicsShare = qreal(parts[0]) / (parts[0] + parts[1]);
-        });
-    }
-
-    qreal topicsShare() const { return m_topicsShare; }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QSplitter::resizeEvent(event);
-        const int room = width() - handleWidth();
-        if (count() == 2 && room > 0) {
-            const int topics = qRound(room * m_topicsShare);
-            setSizes({topics, room - topics});
-        }
-    }
-
-private:
-    qreal m_topicsShare = 1.0 / 3;
-};
-
 namespace {
-
-QPointer<HelpFinderWindow> theFinder;
 
 // A search result or a topic to choose carries the page it leads to.
 constexpr int PageRole = Qt::UserRole;
@@ -112,32 +58,6 @@ QUrl withoutFragment(const QUrl &url)
 {
     return url.adjusted(QUrl::RemoveFragment);
 }
-
-// The index's keywords that hold the letters the student typed (see
-// HelpWords::indexLists), in alphabetical order.
-class IndexEntries : public QSortFilterProxyModel
-{
-public:
-    explicit IndexEntries(QObject *parent) : QSortFilterProxyModel(parent)
-    {
-        setSortCaseSensitivity(Qt::CaseInsensitive);
-    }
-
-    void setTyped(const QString &typed)
-    {
-        m_typed = typed;
-        invalidateFilter();
-    }
-
-protected:
-    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
-    {
-        return HelpWords::indexLists(sourceModel()->index(row, 0, parent).data().toString(), m_typed);
-    }
-
-private:
-    QString m_typed;
-};
 
 // The pages of the contents, from the top down.
 void collectPages(const QHelpContentModel *contents, const QModelIndex &parent, QList<QUrl> &pages)
@@ -170,12 +90,20 @@ QToolButton *historyButton(const char *name, const QString &text, QStyle::Standa
 
 HelpFinderWindow *HelpFinderWindow::instance()
 {
-    return theFinder.data();
+    // The finder is a window of the application's: its list of windows is
+    // where it is found, so that nothing else holds it.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (auto *finder = qobject_cast<HelpFinderWindow *>(window))
+            return finder;
+    }
+    return nullptr;
 }
 
 bool HelpFinderWindow::open(const QStringList &folders, QString *problem, QWidget *beside)
 {
-    if (!theFinder) {
+    HelpFinderWindow *finder = instance();
+    if (!finder) {
         const QString book = HelpBook::locate(folders);
         if (book.isEmpty()) {
             QStringList shown;
@@ -185,15 +113,15 @@ bool HelpFinderWindow::open(const QStringList &folders, QString *problem, QWidge
                            .arg(HelpBook::fileName(), shown.join(QStringLiteral(" or ")));
             return false;
         }
-        theFinder = create(book, problem);
-        if (!theFinder)
+        finder = create(book, problem);
+        if (!finder)
             return false;
     }
-    if (!theFinder->isVisible())
-        theFinder->placeBeside(beside);
-    theFinder->showNormal();
-    theFinder->raise();
-    theFinder->activateWindow();
+    if (!finder->isVisible())
+        finder->placeBeside(beside);
+    finder->showNormal();
+    finder->raise();
+    finder->activateWindow();
     return true;
 }
 
@@ -247,30 +175,49 @@ HelpFinderWindow::HelpFinderWindow(std::unique_ptr<QTemporaryDir> collectionDir,
     resize(WantedSize);
 
     // The finder goes when the program ends, and any search with it.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { delete this; });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &HelpFinderWindow::endWithProgram);
 
     // The search engine indexes the book in the background by itself.
     showPage(m_home);
 }
 
-HelpFinderWindow::~HelpFinderWindow()
+void HelpFinderWindow::endWithProgram()
 {
-    // A search or an indexing still under way is told to stop; the engine
-    // waits for its threads as it goes, so none is left running.
-    m_engine->searchEngine()->cancelSearching();
-    m_engine->searchEngine()->cancelIndexing();
-    // The engine's search thread, deleted before it has begun to run, runs
-    // half deleted: a search under way is let end first (a search is
-    // bounded, so this is short).
+    // Qt Help's search thread, deleted before it has begun to run, runs
+    // half deleted: a search under way is let end before the finder goes
+    // (a search is bounded, so this is short; one told to stop says
+    // nothing when it has). The program's own loop has ended by now, so
+    // the wait has one of its own.
     if (m_searchUnderWay) {
         QEventLoop loop;
         connect(m_engine->searchEngine(), &QHelpSearchEngine::searchingFinished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
+    delete this;
+}
+
+HelpFinderWindow::~HelpFinderWindow()
+{
+    // A search or an indexing still under way is told to stop.
+    QHelpSearchEngine *search = m_engine->searchEngine();
+    search->cancelSearching();
+    search->cancelIndexing();
     // The views go before the engine they show, the engine before its folder.
     qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
-    delete m_engine;
+    if (!m_searchUnderWay) {
+        delete m_engine;
+        return;
+    }
+    // Deleted while a search runs: the engine and its folder are left to
+    // go once that search has ended, rather than waited for here.
+    m_engine->setParent(nullptr);
+    QTemporaryDir *folder = m_collectionDir.release();
+    QHelpEngine *engine = m_engine;
+    connect(search, &QHelpSearchEngine::searchingFinished, engine, [engine, folder] {
+        engine->deleteLater();
+        delete folder;
+    });
 }
 
 QWidget *HelpFinderWindow::createButtonBar()
@@ -348,7 +295,7 @@ QWidget *HelpFinderWindow::createIndexTab()
 
     m_index = new QListView;
     // The list and its entries go before the engine's keywords they show.
-    auto *entries = new IndexEntries(m_index);
+    auto *entries = new HelpIndexEntries(m_index);
     entries->setSourceModel(m_engine->indexModel());
     entries->sort(0);
     m_indexEntries = entries;
@@ -507,7 +454,7 @@ void HelpFinderWindow::markInContents(const QUrl &page)
 
 void HelpFinderWindow::filterIndex(const QString &typed)
 {
-    static_cast<IndexEntries *>(m_indexEntries)->setTyped(typed);
+    static_cast<HelpIndexEntries *>(m_indexEntries)->setTyped(typed);
     // The first keyword that begins with the letters, else the first listed.
     const QString start = HelpWords::indexForm(typed);
     QModelIndex current = m_indexEntries->index(0, 0);

@@ -30,8 +30,13 @@ class HelpBrowser;
 //
 // It is not one of the program's screens: it is a plain top-level window
 // that the navigator knows nothing about, so opening it unloads no screen and
-// closing it ends nothing. There is one finder at a time; opening it again
-// brings the same window to the front. It is deleted when the program ends.
+// closing it ends nothing. There is one finder at a time, found among the
+// application's windows; opening it again brings the same window to the
+// front. It is deleted when the program ends.
+//
+// It lives in the help module (libvelmora-help.so), which the program loads
+// when "Search Help for..." is first chosen, so that Qt Help is mapped only
+// then.
 //
 // It opens beside the window it is opened from, never over it where the
 // display has room (see HelpWords::placeBeside).
@@ -54,7 +59,7 @@ public:
     // when the book cannot be found or read.
     static bool open(const QStringList &folders, QString *problem, QWidget *beside = nullptr);
 
-    // The finder on view or hidden, or none.
+    // The finder on view or hidden, among the application's windows, or none.
     static HelpFinderWindow *instance();
 
     ~HelpFinderWindow() override;
@@ -75,6 +80,8 @@ private:
     HelpFinderWindow(std::unique_ptr<QTemporaryDir> collectionDir, QHelpEngine *engine,
                      const QString &book);
     static HelpFinderWindow *create(const QString &book, QString *problem);
+    // At the program's end: lets a search under way end, then deletes the finder.
+    void endWithProgram();
 
     QWidget *createButtonBar();
     void createTabs();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace velmora::HelpWords {
 
@@ -83,7 +84,20 @@ bool indexLists(const QString &keyword, const QString &typed)
 
 QString searchWords(const QString &typed)
 {
-    return withoutAbbreviationDots(typed.simplified());
+    // The book's own spelling of a word typed another way.
+    static const std::array<std::pair<QLatin1String, QLatin1String>, 3> otherSpellings{{
+        {QLatin1String("backup"), QLatin1String("back up")},
+        {QLatin1String("backups"), QLatin1String("back up")},
+        {QLatin1String("back-up"), QLatin1String("back up")},
+    }};
+    QStringList words = withoutAbbreviationDots(typed.simplified()).split(u' ', Qt::SkipEmptyParts);
+    for (QString &word : words) {
+        for (const auto &[typedForm, bookForm] : otherSpellings) {
+            if (word.compare(typedForm, Qt::CaseInsensitive) == 0)
+                word = bookForm;
+        }
+    }
+    return words.join(u' ');
 }
 
 QString plainSnippet(const QString &snippet, const QString &title)

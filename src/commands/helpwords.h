@@ -25,7 +25,7 @@ constexpr qsizetype MaxSearchLength = 200;
 
 // The words handed to the full-text search: abbreviations written with dots
 // ("G.P.A", "G.P.A.") are written without them, as the book writes the word
-// in its text ("GPA").
+// in its text ("GPA"), and "backup" as the book says it, "back up".
 QString searchWords(const QString &typed);
 
 // A search result's snippet as plain text: highlighting dropped, entities

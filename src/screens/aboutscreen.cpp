@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "screens/aboutscreen.h"
 
-#include "ui/screenkit.h"
+#include "ui/controlbuilder.h"
+#include "ui/version.h"
 #include "ui/screennavigator.h"
 
 #include <QPushButton>
@@ -27,7 +28,7 @@ QList<ControlSpec> aboutControls()
     ControlSpec name = label(QStringLiteral("lblLabels(1)"), QRect(1800, 840, 2535, 210), QStringLiteral("Velmora"),
                              nameBackground, ColorSpec::system(9));
     ControlSpec version = label(QStringLiteral("lblLabels(2)"), QRect(2280, 1080, 1455, 165),
-                                QStringLiteral("Version 1.4"), nameBackground, ColorSpec::system(9));
+                                QStringLiteral("Version " VELMORA_VERSION_TEXT), nameBackground, ColorSpec::system(9));
     ControlSpec rights = label(QStringLiteral("lblLabels(3)"), QRect(1800, 1440, 2535, 375), NoticeOfRights,
                                nameBackground, ColorSpec::system(13));
     for (ControlSpec *centred : {&name, &version, &rights})

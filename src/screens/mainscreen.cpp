@@ -10,7 +10,8 @@
 #include "store/snapshots.h"
 #include "ui/messages.h"
 #include "ui/recordbinding.h"
-#include "ui/screenkit.h"
+#include "ui/controlbuilder.h"
+#include "ui/version.h"
 #include "ui/screennavigator.h"
 
 #include <QAction>
@@ -74,7 +75,7 @@ QList<ControlSpec> rightColumn()
     const FontSpec clearFont{QStringLiteral("MS Sans Serif"), 13.5, true, true, FontStyle::SansSerif};
     const FontSpec exitFont{QStringLiteral("Lucida Handwriting"), 18, true, false, FontStyle::Cursive};
     ControlSpec version = label(QStringLiteral("Label24"), QRect(6600, 2400, 1215, 615),
-                                QStringLiteral("Velmora Version 1.4"), ColorSpec::system(3));
+                                QStringLiteral("Velmora Version " VELMORA_VERSION_TEXT), ColorSpec::system(3));
     version.toolTip = QStringLiteral("Questions or suggestions? Write to velmora@example.org");
     // The record bar covers the label's top; its caption sits below the bar.
     version.alignment = Qt::AlignLeft | Qt::AlignBottom;
@@ -113,7 +114,7 @@ MainScreen::MainScreen(ScreenNavigator &navigator)
       m_commonDialog(new CommonDialog(this))
 {
     m_commonDialog->setObjectName(QStringLiteral("CommonDialog1"));
-    setupWindow(QStringLiteral("Velmora Version 1.4"), Frame::Fixed, QRect(855, 1185, 8145, 5535), 21,
+    setupWindow(QStringLiteral("Velmora Version " VELMORA_VERSION_TEXT), Frame::Fixed, QRect(855, 1185, 8145, 5535), 21,
                 createMenus());
     createControls();
     connectCommands();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "screens/quitscreen.h"
 
-#include "ui/screenkit.h"
+#include "ui/controlbuilder.h"
 #include "ui/screennavigator.h"
 
 #include <QPushButton>

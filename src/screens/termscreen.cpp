@@ -6,7 +6,7 @@
 #include "store/gradestore.h"
 #include "ui/messages.h"
 #include "ui/recordbinding.h"
-#include "ui/screenkit.h"
+#include "ui/controlbuilder.h"
 #include "ui/screennavigator.h"
 
 #include <QLineEdit>

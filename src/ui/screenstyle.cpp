@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/screenstyle.h"
 
-#include "ui/screenkit.h"
+#include "ui/screenfonts.h"
 
 #include <QGuiApplication>
 #include <QStyleOption>

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/screenwindow.h"
 
-#include "ui/screenkit.h"
+#include "ui/screenfonts.h"
+#include "ui/screenmeasures.h"
 #include "ui/screennavigator.h"
 
 #include <QAccessible>

@@ -1,30 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A second start reaches the running copy only through the socket that copy
-// made in the user's runtime folder: asked there, it answers; with nothing
-// listening, or something else at the socket's path, the second start is
-// told no within its wait; a runtime folder that is not the user's alone is
-// not used at all.
+// A second start reaches the running copy only through the name that copy
+// took on the session bus: asked there, it answers; with no one holding the
+// name, or something that is not Velmora holding it, the second start is
+// told no within its wait; without a session bus there is no channel.
+//
+// Run on a session bus of its own (dbus-run-session, tests/app/CMakeLists.txt).
 
 #include "app/runningcopy.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLocalSocket>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <atomic>
-#include <cstring>
 #include <functional>
-
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 using namespace velmora;
 
@@ -54,27 +50,29 @@ bool ask(const QString &dataFile, int milliseconds = 2000)
     return runBeside([&] { return RunningCopyChannel::askToBringForward(dataFile, milliseconds); });
 }
 
-// A socket file left by a copy that is gone: bound, never listened on, its
-// file left behind.
-bool leaveSocketFile(const QString &path)
+bool nameHeld(const QString &name)
 {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    const QByteArray name = QFile::encodeName(path);
-    if (fd < 0 || size_t(name.size()) >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-    const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-    ::close(fd);
-    return bound;
+    return QDBusConnection::sessionBus().interface()->isServiceRegistered(name);
 }
 
-int modeOf(const QString &path)
+// Another connection to the session bus, as another process has.
+class OtherProcess
 {
-    struct stat info = {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode) : -1;
-}
+public:
+    explicit OtherProcess(const char *id)
+        : m_id(QString::fromLatin1(id)),
+          m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_id))
+    {
+    }
+    ~OtherProcess() { QDBusConnection::disconnectFromBus(m_id); }
+    Q_DISABLE_COPY_MOVE(OtherProcess)
+
+    QDBusConnection &bus() { return m_bus; }
+
+private:
+    QString m_id;
+    QDBusConnection m_bus;
+};
 
 } // namespace
 
@@ -82,58 +80,48 @@ class tst_RunningCopy : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_runtime;
     QTemporaryDir m_data;
-    QByteArray m_previous;
 
     QString dataFile() const { return m_data.filePath(QStringLiteral("Velmora/Gpa.sqlite")); }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_runtime.isValid());
         QVERIFY(m_data.isValid());
         QVERIFY(QDir(m_data.path()).mkpath(QStringLiteral("Velmora")));
-        m_previous = qgetenv("XDG_RUNTIME_DIR");
+        if (!QDBusConnection::sessionBus().isConnected())
+            QSKIP("No session bus: run under dbus-run-session.");
     }
-    void init()
-    {
-        QCOMPARE(::chmod(QFile::encodeName(m_runtime.path()).constData(), 0700), 0);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
-    }
-    void cleanup()
-    {
-        const QDir runtime(m_runtime.path());
-        for (const QString &entry : runtime.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-            QFile::remove(m_runtime.filePath(entry));
-    }
-    void cleanupTestCase() { qputenv("XDG_RUNTIME_DIR", m_previous); }
 
-    void theListeningCopyAnswersAndBringsItsWindowForward()
+    void theCopyHoldingTheNameAnswersAndBringsItsWindowForward()
     {
-        const QString path = RunningCopyChannel::socketPath(dataFile());
-        QVERIFY(path.startsWith(m_runtime.path() + QLatin1Char('/')));
+        const QString name = RunningCopyChannel::busName(dataFile());
+        QVERIFY(name.startsWith(QLatin1String("io.github.velmora.Velmora.")));
         {
             RunningCopyChannel channel(dataFile());
             QSignalSpy forward(&channel, &RunningCopyChannel::bringForwardRequested);
             QVERIFY(channel.listen());
-            QVERIFY(S_ISSOCK(modeOf(path)));
+            QVERIFY(channel.isListening());
+            QVERIFY(nameHeld(name));
 
             QVERIFY(ask(dataFile()));
             QCOMPARE(forward.count(), 1);
             QVERIFY(ask(dataFile()));
             QCOMPARE(forward.count(), 2);
         }
-        // The copy's end takes its socket away.
-        QCOMPARE(modeOf(path), -1);
+        // The copy's end gives its name back.
+        QVERIFY(!nameHeld(name));
     }
 
-    void aSocketLeftByACopyThatIsGoneIsReplaced()
+    // A copy that is gone, however it ended, holds no name: the bus drops
+    // it with the copy's connection, and the next copy takes it.
+    void theNameOfACopyThatIsGoneIsFree()
     {
-        const QString path = RunningCopyChannel::socketPath(dataFile());
-        QVERIFY(leaveSocketFile(path));
-        QVERIFY(!ask(dataFile(), 300));
-
+        {
+            OtherProcess gone("gone");
+            QVERIFY(gone.bus().registerService(RunningCopyChannel::busName(dataFile())));
+        }
+        QTRY_VERIFY(!nameHeld(RunningCopyChannel::busName(dataFile())));
         RunningCopyChannel channel(dataFile());
         QSignalSpy forward(&channel, &RunningCopyChannel::bringForwardRequested);
         QVERIFY(channel.listen());
@@ -141,121 +129,99 @@ private slots:
         QCOMPARE(forward.count(), 1);
     }
 
-    // Nothing that is not a listening copy's socket answers; a FIFO or file
-    // at the socket's path is never opened and stays as it is.
-    void withoutAListeningCopyTheAnswerIsNo_data()
+    // While another copy holds the name this one cannot take it.
+    void aNameHeldElsewhereIsNotTaken()
     {
-        QTest::addColumn<QString>("standing");
-        QTest::newRow("nothing") << "";
-        QTest::newRow("a regular file") << "file";
-        QTest::newRow("a named pipe") << "fifo";
+        OtherProcess first("first");
+        RunningCopyChannel held(dataFile(), first.bus());
+        QVERIFY(held.listen());
+        RunningCopyChannel second(dataFile());
+        QVERIFY(!second.listen());
+        QVERIFY(!second.isListening());
+        QVERIFY(nameHeld(RunningCopyChannel::busName(dataFile())));
     }
-    void withoutAListeningCopyTheAnswerIsNo()
-    {
-        QFETCH(QString, standing);
-        const QString path = RunningCopyChannel::socketPath(dataFile());
-        const QByteArray name = QFile::encodeName(path);
-        if (standing == QLatin1String("file")) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write("kept"), qint64(4));
-        } else if (standing == QLatin1String("fifo")) {
-            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
-        }
-        const int mode = modeOf(path);
 
+    // Nothing that is not a copy of Velmora answers: no one holding the
+    // name, or a holder that does not answer Activate on Velmora's object.
+    void withoutACopyTheAnswerIsNo_data()
+    {
+        QTest::addColumn<bool>("heldByAnother");
+        QTest::newRow("no one holds the name") << false;
+        QTest::newRow("a program that is not Velmora holds it") << true;
+    }
+    void withoutACopyTheAnswerIsNo()
+    {
+        QFETCH(bool, heldByAnother);
+        OtherProcess other("other");
+        if (heldByAnother)
+            QVERIFY(other.bus().registerService(RunningCopyChannel::busName(dataFile())));
         QVERIFY(!ask(dataFile(), 300));
-        QCOMPARE(modeOf(path), mode);
-        if (standing == QLatin1String("file")) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            QCOMPARE(file.readAll(), QByteArray("kept"));
-        }
+        if (heldByAnother)
+            QVERIFY(nameHeld(RunningCopyChannel::busName(dataFile())));
     }
 
-    void aCallerThatSaysSomethingElseIsDropped_data()
+    // A caller that asks for something else gets an error, and the window
+    // stays where it is.
+    void aCallerThatAsksSomethingElseIsRefused_data()
     {
-        QTest::addColumn<QByteArray>("said");
-        QTest::newRow("another line") << QByteArray("velmora: quit\n");
-        QTest::newRow("a line too long") << QByteArray(200, 'x');
+        QTest::addColumn<QString>("interface");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QVariantList>("arguments");
+        QTest::newRow("another method") << "org.freedesktop.Application" << "Quit" << QVariantList();
+        QTest::newRow("other arguments") << "org.freedesktop.Application" << "Activate"
+                                         << QVariantList{QStringLiteral("now")};
+        QTest::newRow("another interface") << "org.example.Other" << "Activate" << QVariantList{QVariantMap()};
     }
-    void aCallerThatSaysSomethingElseIsDropped()
+    void aCallerThatAsksSomethingElseIsRefused()
     {
-        QFETCH(QByteArray, said);
+        QFETCH(QString, interface);
+        QFETCH(QString, method);
+        QFETCH(QVariantList, arguments);
         RunningCopyChannel channel(dataFile());
         QSignalSpy forward(&channel, &RunningCopyChannel::bringForwardRequested);
         QVERIFY(channel.listen());
-        const QString path = RunningCopyChannel::socketPath(dataFile());
-        const bool droppedWithoutAnswer = runBeside([&] {
-            QLocalSocket socket;
-            socket.connectToServer(path);
-            if (!socket.waitForConnected(5000))
-                return false;
-            socket.write(said);
-            socket.waitForBytesWritten(5000);
-            while (socket.state() == QLocalSocket::ConnectedState && socket.waitForReadyRead(5000)) {
-            }
-            return socket.state() != QLocalSocket::ConnectedState && socket.readAll().isEmpty();
+        const QString name = RunningCopyChannel::busName(dataFile());
+        const bool refused = runBeside([&] {
+            QDBusMessage call =
+                QDBusMessage::createMethodCall(name, RunningCopyChannel::objectPath(), interface, method);
+            call.setArguments(arguments);
+            return QDBusConnection::sessionBus().call(call, QDBus::Block, 5000).type() == QDBusMessage::ErrorMessage;
         });
-        QVERIFY(droppedWithoutAnswer);
+        QVERIFY(refused);
         QCOMPARE(forward.count(), 0);
         // The copy still answers a proper request.
         QVERIFY(ask(dataFile()));
         QCOMPARE(forward.count(), 1);
     }
 
-    void oneSocketPerDataFile()
+    void oneNamePerDataFile()
     {
         const QString other = m_data.filePath(QStringLiteral("Other/Gpa.sqlite"));
-        QVERIFY(RunningCopyChannel::socketPath(dataFile()) != RunningCopyChannel::socketPath(other));
+        QVERIFY(RunningCopyChannel::busName(dataFile()) != RunningCopyChannel::busName(other));
         // The same file reached through a link to its folder.
         const QString linked = m_data.filePath(QStringLiteral("linked"));
         QVERIFY(QFile::link(m_data.filePath(QStringLiteral("Velmora")), linked));
-        QCOMPARE(RunningCopyChannel::socketPath(linked + QStringLiteral("/Gpa.sqlite")),
-                 RunningCopyChannel::socketPath(dataFile()));
+        QCOMPARE(RunningCopyChannel::busName(linked + QStringLiteral("/Gpa.sqlite")),
+                 RunningCopyChannel::busName(dataFile()));
         QFile::remove(linked);
+        // A name the bus takes: every part begins with a letter.
+        const QStringList parts = RunningCopyChannel::busName(dataFile()).split(u'.');
+        for (const QString &part : parts)
+            QVERIFY2(!part.isEmpty() && part.front().isLetter(), qPrintable(part));
     }
 
-    // A folder others may enter, or that is not there, is no place for the
-    // socket: the running copy does not listen and a second start asks no one.
-    void aRuntimeFolderNotTheUsersAloneIsNotUsed_data()
+    // Without a session bus the copy does not listen, and a second start
+    // asks no one and is told no at once.
+    void withoutASessionBusThereIsNoChannel()
     {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("not set") << "unset";
-        QTest::newRow("a relative path") << "relative";
-        QTest::newRow("open to others") << "open";
-        QTest::newRow("another user's") << "foreign";
-        QTest::newRow("not there") << "missing";
-    }
-    void aRuntimeFolderNotTheUsersAloneIsNotUsed()
-    {
-        QFETCH(QString, how);
-        const QByteArray folder = QFile::encodeName(m_runtime.path());
-        if (how == QLatin1String("unset")) {
-            qunsetenv("XDG_RUNTIME_DIR");
-        } else if (how == QLatin1String("relative")) {
-            qputenv("XDG_RUNTIME_DIR", "runtime");
-        } else if (how == QLatin1String("open")) {
-            QCOMPARE(::chmod(folder.constData(), 0755), 0);
-        } else if (how == QLatin1String("missing")) {
-            qputenv("XDG_RUNTIME_DIR", folder + "/gone");
-        } else {
-            if (::geteuid() != 0)
-                QSKIP("Only root can give a folder to another user.");
-            QCOMPARE(::chown(folder.constData(), 65534, 65534), 0);
-        }
-        const auto restore = qScopeGuard([&] {
-            if (::geteuid() == 0 && ::chown(folder.constData(), 0, 0) != 0)
-                qWarning("the runtime folder stays another user's");
-        });
-
-        QCOMPARE(RunningCopyChannel::socketPath(dataFile()), QString());
-        RunningCopyChannel channel(dataFile());
+        const QDBusConnection none = QDBusConnection::connectToBus(QStringLiteral("disabled:"), QStringLiteral("none"));
+        QVERIFY(!none.isConnected());
+        RunningCopyChannel channel(dataFile(), none);
         QVERIFY(!channel.listen());
         QVERIFY(!channel.isListening());
-        QVERIFY(!ask(dataFile(), 300));
-        QCOMPARE(QDir(m_runtime.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
-                 QStringList());
+        QVERIFY(!RunningCopyChannel::askToBringForward(dataFile(), 300, none));
+        QVERIFY(!nameHeld(RunningCopyChannel::busName(dataFile())));
+        QDBusConnection::disconnectFromBus(QStringLiteral("none"));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "commands/commondialog.h"
 #include "commands/helpbook.h"
 #include "commands/helpfinder.h"
+#include "commands/helpwords.h"
 #include "guifixture.h"
 #include "mainscreenfixture.h"
 
@@ -222,6 +223,9 @@ private slots:
     void theFinderOutlivesTheMainScreen();
     void theFinderGoesWhenTheProgramEnds();
     void contentsListEveryTopic();
+    void theStartPageListsEveryTopic();
+    void clearAllLeadsStraightToTheWayBack_data();
+    void clearAllLeadsStraightToTheWayBack();
     void indexLeadsToTheTopicOfAWord();
     void searchFindsThePagesHoldingAWord_data();
     void searchFindsThePagesHoldingAWord();
@@ -374,6 +378,73 @@ void tst_HelpCommand::contentsListEveryTopic()
     QVERIFY(pageText(HelpFinderWindow::instance()).contains(QStringLiteral("Below 60%")));
 }
 
+// The Topics of the start page: every topic of the contents, in their order.
+void tst_HelpCommand::theStartPageListsEveryTopic()
+{
+    MainScreenFixture screen;
+    screen.trigger("mnusearch");
+    HelpFinderWindow *finder = HelpFinderWindow::instance();
+    QVERIFY(finder);
+    QHelpContentModel *contents = finder->helpEngine()->contentModel();
+    QTRY_COMPARE(contents->rowCount(), 1);
+    const QModelIndex book = contents->index(0, 0);
+    QStringList topics;
+    for (int row = 0; row < contents->rowCount(book); ++row)
+        topics << contents->contentItemAt(contents->index(row, 0, book))->url().fileName();
+    QVERIFY(topics.size() >= 10);
+
+    const QString start = QString::fromUtf8(finder->helpEngine()->fileData(finder->currentPage()));
+    const qsizetype from = start.indexOf(QLatin1String("<h2>Topics</h2>"));
+    QVERIFY(from >= 0);
+    const QString list = start.mid(from, start.indexOf(QLatin1String("</ul>"), from) - from);
+    QStringList listed;
+    static const QRegularExpression link(QStringLiteral("<a href=\"([^\"#]+)\""));
+    for (auto it = link.globalMatch(list); it.hasNext();)
+        listed << it.next().captured(1);
+    QCOMPARE(listed, topics);
+}
+
+void tst_HelpCommand::clearAllLeadsStraightToTheWayBack_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::newRow("the main screen's Clear All") << "mainscreen.html";
+    QTest::newRow("clearing everything") << "figures.html";
+}
+
+// Where Clear All is told of, a link leads to the section on getting the
+// figures back, which is the first section of its page; following it
+// shows that page.
+void tst_HelpCommand::clearAllLeadsStraightToTheWayBack()
+{
+    QFETCH(QString, page);
+    MainScreenFixture screen;
+    screen.trigger("mnusearch");
+    HelpFinderWindow *finder = HelpFinderWindow::instance();
+    QVERIFY(finder);
+    const QUrl home = finder->currentPage();
+
+    const QString text = QString::fromUtf8(finder->helpEngine()->fileData(home.resolved(QUrl(page))));
+    const qsizetype clearAll = text.indexOf(QLatin1String("<b>Clear All</b>"));
+    QVERIFY(clearAll >= 0);
+    const QString target = QStringLiteral("outside.html#getting-back");
+    const qsizetype link = text.indexOf(QStringLiteral("href=\"%1\"").arg(target), clearAll);
+    QVERIFY2(link >= 0, qPrintable(page));
+    // In the same paragraph or entry as Clear All.
+    QVERIFY(!text.mid(clearAll, link - clearAll).contains(QRegularExpression(QStringLiteral("</p>|</li>"))));
+
+    const QString outside = QString::fromUtf8(finder->helpEngine()->fileData(home.resolved(QUrl(target))));
+    const qsizetype firstSection = outside.indexOf(QLatin1String("<h2"));
+    QVERIFY(firstSection >= 0);
+    QVERIFY(outside.mid(firstSection).startsWith(QLatin1String("<h2 id=\"getting-back\">")));
+    const QString section = outside.mid(firstSection, outside.indexOf(QLatin1String("<h2"), firstSection + 1) - firstSection);
+    for (const char *word : {"Clear All", "snapshot", "velmora-figures restore", "recover", "undo"})
+        QVERIFY2(section.contains(QLatin1String(word)), word);
+
+    finder->showPage(home.resolved(QUrl(target)));
+    QCOMPARE(finder->currentPage().fileName(), QStringLiteral("outside.html"));
+    QVERIFY(pageText(finder).contains(QStringLiteral("Getting your figures back")));
+}
+
 void tst_HelpCommand::indexLeadsToTheTopicOfAWord()
 {
     MainScreenFixture screen;
@@ -399,6 +470,10 @@ void tst_HelpCommand::searchFindsThePagesHoldingAWord_data()
     QTest::newRow("the data file") << "sqlite" << "figures.html";
     QTest::newRow("counted rows") << "unbroken" << "calculations.html";
     QTest::newRow("a choice of the storing message") << "Discard" << "messages.html";
+    // Every word a student who lost figures may try finds the way back.
+    for (const char *word : {"undo", "restore", "recover", "deleted", "lost", "snapshot", "back up", "Clear All",
+                             "backup"})
+        QTest::newRow(word) << word << "outside.html";
 }
 
 void tst_HelpCommand::searchFindsThePagesHoldingAWord()
@@ -415,7 +490,8 @@ void tst_HelpCommand::searchFindsThePagesHoldingAWord()
     QTRY_VERIFY_WITH_TIMEOUT(!indexed.isEmpty(), 20000);
 
     QStringList pages;
-    QTRY_VERIFY_WITH_TIMEOUT((pages = searchPages(search, words)).contains(page), 10000);
+    // As the Search tab hands them on (HelpWords::searchWords).
+    QTRY_VERIFY_WITH_TIMEOUT((pages = searchPages(search, HelpWords::searchWords(words))).contains(page), 10000);
     QVERIFY2(pages.size() < 9, qPrintable(pages.join(u' ')));
 }
 
@@ -445,7 +521,7 @@ void tst_HelpCommand::aWordFindsEveryTopicAboutIt_data()
     QTest::newRow("stored") << "stored" << QStringList{"figures.html"};
     QTest::newRow("file")
         << "file" << QStringList{"figures.html", "mainscreen.html", "messages.html", "printing.html"};
-    QTest::newRow("back up") << "back up" << QStringList{"figures.html"};
+    QTest::newRow("back up") << "back up" << QStringList{"figures.html", "outside.html"};
     QTest::newRow("print") << "print" << QStringList{"mainscreen.html", "printing.html"};
     QTest::newRow("copies") << "copies" << QStringList{"printing.html"};
     QTest::newRow("clear") << "clear" << QStringList{"figures.html", "mainscreen.html", "outside.html"};
@@ -459,8 +535,14 @@ void tst_HelpCommand::aWordFindsEveryTopicAboutIt_data()
     QTest::newRow("Tab") << "Tab" << QStringList{"keys.html"};
     QTest::newRow("transcript") << "transcript" << QStringList{"outside.html"};
     QTest::newRow("spreadsheet") << "spreadsheet" << QStringList{"outside.html"};
+    // The words of a student who has lost figures lead to the way back.
     QTest::newRow("restore") << "restore" << QStringList{"outside.html"};
     QTest::newRow("undo") << "undo" << QStringList{"outside.html"};
+    QTest::newRow("recover") << "recover" << QStringList{"outside.html"};
+    QTest::newRow("deleted") << "deleted" << QStringList{"outside.html"};
+    QTest::newRow("lost") << "lost" << QStringList{"outside.html"};
+    QTest::newRow("snapshot") << "snapshot" << QStringList{"outside.html"};
+    QTest::newRow("Clear All") << "Clear All" << QStringList{"figures.html", "mainscreen.html", "outside.html"};
 }
 
 void tst_HelpCommand::aWordFindsEveryTopicAboutIt()

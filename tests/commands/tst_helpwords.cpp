@@ -62,6 +62,10 @@ void tst_HelpWords::searchWordsDropTheDotsOfAnAbbreviation_data()
     QTest::newRow("a file name") << "Gpa.sqlite" << "Gpa.sqlite";
     QTest::newRow("a decimal figure") << "3.67" << "3.67";
     QTest::newRow("blanks") << "  credit   hours " << "credit hours";
+    QTest::newRow("backup, as the book says it") << "Backup" << "back up";
+    QTest::newRow("back-up among words") << "clear all back-up" << "clear all back up";
+    QTest::newRow("backups") << "backups" << "back up";
+    QTest::newRow("a word holding backup is left") << "backupfile" << "backupfile";
 }
 
 void tst_HelpWords::searchWordsDropTheDotsOfAnAbbreviation()

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Printing is paid for only when the user prints: loading the main screen
-// and going from it to every other screen and back maps no print support
-// plugin and no libcups into the process; choosing "Print" does.
+// Printing and help are paid for only when the user asks for them: loading
+// the main screen and going from it to every other screen and back maps no
+// Qt Print Support, print support plugin or libcups, no Qt Help and no Qt
+// Network into the process; choosing "Print" brings in printing, "Search
+// Help for..." the help, each from its module.
 //
 // What a process has loaded stays loaded, so the steps run in order in one
 // process, and the last one ("Print") is the one that brings them in.
@@ -44,8 +46,15 @@ QStringList mappedFiles(const QStringList &parts)
     return files;
 }
 
-// The print support plugin (cups) and the libraries only it brings in.
-const QStringList PrintSupport{QStringLiteral("/printsupport/"), QStringLiteral("/libcups.so")};
+// The print module, Qt Print Support, its plugin (cups) and the libraries
+// only it brings in.
+const QStringList PrintSupport{QStringLiteral("/libvelmora-print.so"), QStringLiteral("/libQt6PrintSupport.so"),
+                               QStringLiteral("/printsupport/"), QStringLiteral("/libcups.so")};
+// The help module and Qt Help.
+const QStringList Help{QStringLiteral("/libvelmora-help.so"), QStringLiteral("/libQt6Help.so")};
+// What the main screen never needs: Qt Network and what it brings in.
+const QStringList Network{QStringLiteral("/libQt6Network.so"), QStringLiteral("/libgssapi_krb5.so"),
+                          QStringLiteral("/libproxy.so")};
 
 QPushButton *buttonCaptioned(QWidget *screen, const QString &caption)
 {
@@ -74,11 +83,13 @@ private slots:
     void screenSwitchesLoadNoPrintSupport_data();
     void screenSwitchesLoadNoPrintSupport();
     void printLoadsPrintSupport();
+    void searchHelpLoadsHelp();
 };
 
 void tst_PrintOnDemand::initTestCase()
 {
-    QVERIFY2(mappedFiles(PrintSupport).isEmpty(), "print support is mapped before the program starts");
+    QVERIFY2(mappedFiles(PrintSupport + Help + Network).isEmpty(),
+             "print support, help or network is mapped before the program starts");
     m_messages = std::make_unique<MessageWatcher>();
     m_navigator = std::make_unique<ScreenNavigator>(createScreen);
     QVERIFY(m_navigator->show(ScreenId::Main));
@@ -130,7 +141,7 @@ void tst_PrintOnDemand::screenSwitchesLoadNoPrintSupport()
         QCoreApplication::processEvents();
     }
 
-    const QStringList loaded = mappedFiles(PrintSupport);
+    const QStringList loaded = mappedFiles(PrintSupport + Help + Network);
     QVERIFY2(loaded.isEmpty(), qPrintable(QStringLiteral("mapped: ") + loaded.join(QStringLiteral(", "))));
 }
 
@@ -155,7 +166,30 @@ void tst_PrintOnDemand::printLoadsPrintSupport()
 
     QVERIFY(dialogSeen);
     QVERIFY(!mappedFiles({QStringLiteral("/printsupport/")}).isEmpty());
+    QCOMPARE(mappedFiles({QStringLiteral("/libvelmora-print.so")}).size(), 1);
     QVERIFY(m_messages->seen().isEmpty());
+    // The print system's own library brings in Kerberos: only Qt Network
+    // itself stays out.
+    QVERIFY(mappedFiles(Help + QStringList{QStringLiteral("/libQt6Network.so")}).isEmpty());
+}
+
+void tst_PrintOnDemand::searchHelpLoadsHelp()
+{
+    auto *search = m_navigator->screen(ScreenId::Main)->findChild<QAction *>(QStringLiteral("mnusearch"));
+    QVERIFY(search);
+    search->trigger();
+
+    QWidget *finder = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String("helpFinder"))
+            finder = window;
+    }
+    QVERIFY(finder);
+    QVERIFY(finder->isVisible());
+    QVERIFY(m_messages->seen().isEmpty());
+    QCOMPARE(mappedFiles(Help).size(), 2);
+    QVERIFY(mappedFiles({QStringLiteral("/libQt6Network.so")}).isEmpty());
+    delete finder;
 }
 
 VELMORA_GUI_TEST_MAIN(tst_PrintOnDemand)

@@ -22,6 +22,7 @@ DATA_FILE=$XDG_DATA_HOME/Velmora/Gpa.sqlite
 LOCK_FILE=$XDG_DATA_HOME/Velmora/Velmora.lock
 
 XVFB_PID=
+BUS_PID=
 APP_PID=
 APP_STATUS=
 RUNS=0
@@ -49,6 +50,10 @@ cleanup() {
     set +e
     [ -n "$APP_PID" ] && kill -KILL "$APP_PID" 2>/dev/null && wait "$APP_PID" 2>/dev/null
     [ -n "$XVFB_PID" ] && kill -TERM "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+    # Not this shell's child (it forked itself): waited for by its pid.
+    if [ -n "$BUS_PID" ] && kill -TERM "$BUS_PID" 2>/dev/null; then
+        for _ in $(seq 100); do kill -0 "$BUS_PID" 2>/dev/null || break; sleep 0.05; done
+    fi
     rm -rf "$WORK"
     exit $status
 }
@@ -82,6 +87,17 @@ start_x() {
     wait_for "Xvfb to start" grep -q '^[0-9]' "$WORK/display"
     export DISPLAY=:$(head -n1 "$WORK/display")
     wait_for "the X server to answer" xdotool getmouselocation >/dev/null
+}
+
+# A session bus of the journey's own, as a desktop session has one: the
+# running copy takes its name there, and a second start finds it.
+start_session_bus() {
+    command -v dbus-daemon >/dev/null || { log "SKIP: dbus-daemon is not installed (scripts/setup.sh installs it)"; exit 77; }
+    dbus-daemon --session --fork --nopidfile --print-address=3 --print-pid=4 \
+        3>"$WORK/bus.address" 4>"$WORK/bus.pid" || fail "the session bus did not start"
+    BUS_PID=$(head -n1 "$WORK/bus.pid")
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$WORK/bus.address")
+    export DBUS_SESSION_BUS_ADDRESS
 }
 
 # As from a terminal or the desktop: a script's background job would

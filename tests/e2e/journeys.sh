@@ -397,10 +397,12 @@ journey_signals_keep_typed_figures() {
 }
 
 # A second start while Velmora runs on the same file brings the running copy
-# forward and ends: one copy stays, with what was typed in it. A copy killed
-# outright leaves its lock file behind; the next start takes it over.
+# forward and ends: one copy stays, with what was typed in it. The two meet
+# on the session bus. A copy killed outright leaves its lock file behind;
+# the next start takes it over.
 journey_second_start() {
     start_x
+    start_session_bus
     start_app
     open_main
     set_box "$MAIN" $main_points_x "$(main_row_y 4)" 44.5
@@ -556,9 +558,15 @@ journey_no_process_left() {
     "$CLOSE_WINDOW" "$MAIN"
     wait_app_end
     [ ! -e "$marker" ] || fail "Velmora tried to autolaunch a session bus through dbus-launch"
-    local daemons_after
+    local daemons_after pid left=
     daemons_after=$(pgrep -x dbus-daemon | sort || true)
-    [ "$daemons_after" = "$daemons_before" ] || fail "a dbus-daemon was left: $(comm -13 <(echo "$daemons_before") <(echo "$daemons_after"))"
+    # Only a daemon started from this journey's program counts: it has this
+    # journey's folders in its environment (journeys running beside this one
+    # start session buses of their own).
+    for pid in $(comm -13 <(echo "$daemons_before") <(echo "$daemons_after")); do
+        grep -qzF "$WORK" "/proc/$pid/environ" 2>/dev/null && left="$left $pid"
+    done
+    [ -z "$left" ] || fail "a dbus-daemon was left:$left"
 }
 
 # A backup put back over the data file while a screen is open keeps its

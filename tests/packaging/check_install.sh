@@ -71,6 +71,26 @@ if [ -f "$program" ]; then
     esac
 fi
 
+# The modules the program loads when first asked (help, printing), in the
+# folder it looks in beside its bin folder, with no path into the build tree.
+for module in libvelmora-help.so libvelmora-print.so; do
+    found=$(find "$prefix" -path "*/velmora/modules/$module" -type f -print -quit)
+    if [ -z "$found" ]; then
+        fail "the module $module is not installed under */velmora/modules"
+    else
+        runpath=$(readelf -d "$found" | grep -E 'RPATH|RUNPATH' || true)
+        case "$runpath" in
+            *"$build"*) fail "installed $module still looks in the build tree: $runpath" ;;
+        esac
+    fi
+done
+# The program maps neither Qt Help, Qt Print Support nor Qt Network at start.
+if [ -f "$program" ]; then
+    for library in libQt6Help libQt6PrintSupport libQt6Network; do
+        readelf -d "$program" | grep -q "NEEDED.*\[$library" && fail "the program links $library at start"
+    done
+fi
+
 # The help book, where its folder installs one.
 if grep -qs 'install(' "$source_dir/help/CMakeLists.txt"; then
     [ -n "$(find "$prefix" -path '*help*' -type f -print -quit)" ] \
