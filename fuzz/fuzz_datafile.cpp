@@ -14,6 +14,8 @@
 //     missing, a wrong shape) is refused by the store too, and a file the
 //     store refuses is left byte for byte as it was (a file of no bytes
 //     aside, which is a first start's file and is given its table);
+//   - reading an accepted file that holds a record changes none of its
+//     bytes;
 //   - every refusal or failure of the store comes with its reason in words;
 //   - an open file has a record, and where the figures can be read both
 //     ways (one statement on SQLite's handle, and the Qt driver's reading
@@ -33,6 +35,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -97,11 +100,18 @@ QByteArray fileBytes()
     return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
-// The shape check on a connection that cannot write.
-TableShape::Verdict readOnlyShape()
+struct ReadOnlyLook
 {
-    const QString name = QStringLiteral("fuzz-read-only");
     TableShape::Verdict verdict = TableShape::Verdict::Unreadable;
+    bool hasRecord = false;   // known only for a usable file
+};
+
+// The shape check, and whether the table holds a record, on a connection
+// that cannot write.
+ReadOnlyLook readOnlyLook()
+{
+    ReadOnlyLook look;
+    const QString name = QStringLiteral("fuzz-read-only");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeout));
@@ -111,17 +121,24 @@ TableShape::Verdict readOnlyShape()
             StatementTimeLimit limit;
             limit.attach(db, BusyTimeout + StatementLimit);
             const TableShape shape = TableShape::check(db, GradeStore::TableName);
-            verdict = shape.verdict();
-            if (verdict == TableShape::Verdict::Refused || verdict == TableShape::Verdict::FieldsMissing) {
+            look.verdict = shape.verdict();
+            if (look.verdict == TableShape::Verdict::Refused || look.verdict == TableShape::Verdict::FieldsMissing) {
                 if (shape.reason().isEmpty())
                     failed("the shape check refused a file without a reason", {});
+            }
+            if (look.verdict == TableShape::Verdict::Usable) {
+                limit.restart();
+                QSqlQuery query(db);
+                look.hasRecord = query.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"%1\")")
+                                                .arg(GradeStore::TableName))
+                    && query.next() && query.value(0).toBool();
             }
             limit.detach();
             db.close();
         }
     }
     QSqlDatabase::removeDatabase(name);
-    return verdict;
+    return look;
 }
 
 void checkFault(const char *step, const GradeStore &store)
@@ -133,26 +150,10 @@ void checkFault(const char *step, const GradeStore &store)
                QStringLiteral("%1, fault %2").arg(QLatin1String(step)).arg(int(store.lastFault())));
 }
 
-void checkStore(const QByteArray &input, TableShape::Verdict shape)
+// Lists the records of the open store, loads the first and reads it again
+// field by field.
+void readFirstRecord(GradeStore &store)
 {
-    GradeStore store;
-    const bool opened = store.open(GradeStore::MainScreenFileName);
-    if (!opened) {
-        checkFault("open", store);
-        if (fileBytes() != input)
-            failed("a refused file was changed",
-                   QStringLiteral("%1 bytes before, %2 after; fault %3: %4")
-                       .arg(input.size())
-                       .arg(fileBytes().size())
-                       .arg(int(store.lastFault()))
-                       .arg(store.fault().reason()));
-        return;
-    }
-    const bool definiteRefusal = shape == TableShape::Verdict::NoTable
-        || shape == TableShape::Verdict::FieldsMissing || shape == TableShape::Verdict::Refused;
-    if (definiteRefusal && !input.isEmpty())
-        failed("the store opened a file the shape check refuses", QString::number(int(shape)));
-
     QList<qint64> ids;
     if (!store.recordIds(&ids)) {
         checkFault("listing the records", store);
@@ -187,6 +188,33 @@ void checkStore(const QByteArray &input, TableShape::Verdict shape)
     }
 }
 
+void checkStore(const QByteArray &input, const ReadOnlyLook &look)
+{
+    GradeStore store;
+    const bool opened = store.open(GradeStore::MainScreenFileName);
+    if (!opened) {
+        checkFault("open", store);
+        if (fileBytes() != input)
+            failed("a refused file was changed",
+                   QStringLiteral("%1 bytes before, %2 after; fault %3: %4")
+                       .arg(input.size())
+                       .arg(fileBytes().size())
+                       .arg(int(store.lastFault()))
+                       .arg(store.fault().reason()));
+        return;
+    }
+    const TableShape::Verdict shape = look.verdict;
+    const bool definiteRefusal = shape == TableShape::Verdict::NoTable
+        || shape == TableShape::Verdict::FieldsMissing || shape == TableShape::Verdict::Refused;
+    if (definiteRefusal && !input.isEmpty())
+        failed("the store opened a file the shape check refuses", QString::number(int(shape)));
+    readFirstRecord(store);
+    store.close();
+    if (look.hasRecord && fileBytes() != input)
+        failed("reading a file that holds a record changed it",
+               QStringLiteral("%1 bytes before, %2 after").arg(input.size()).arg(fileBytes().size()));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -211,10 +239,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     writeFile(input);
-    const TableShape::Verdict shape = readOnlyShape();
+    const ReadOnlyLook look = readOnlyLook();
     // The read-only look changes nothing either.
     if (fileBytes() != input)
         failed("a read-only connection changed the file", {});
-    checkStore(input, shape);
+    checkStore(input, look);
     return 0;
 }
