@@ -48,16 +48,26 @@ check-asan: setup
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 		ctest --output-on-failure -j $(JOBS)
 
-# The number text operations under libFuzzer for FUZZ_SECONDS, from the seeds
-# in fuzz/corpus; new inputs and any crash go to $(BUILD)-fuzz.
+# Every libFuzzer target (fuzz/CMakeLists.txt) for FUZZ_SECONDS each, from
+# its seeds in fuzz/corpus/<target> and with its dictionary; new inputs go
+# to $(BUILD)-fuzz/corpus/<target>, and a crash or hang stops the run with
+# its input in $(BUILD)-fuzz/. One target alone: make fuzz FUZZ_TARGETS=datafile.
 FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?= numbertext importcsv importjson datafile
+FUZZ_MAX_LEN_numbertext := 4096
+FUZZ_MAX_LEN_importcsv := 32768
+FUZZ_MAX_LEN_importjson := 32768
+FUZZ_MAX_LEN_datafile := 32768
+define fuzz_run
+echo "== fuzz_$(1), $(FUZZ_SECONDS) s" && mkdir -p $(BUILD)-fuzz/corpus/$(1) && \
+$(BUILD)-fuzz/fuzz_$(1) -max_total_time=$(FUZZ_SECONDS) -max_len=$(FUZZ_MAX_LEN_$(1)) -timeout=10 \
+	-dict=fuzz/$(1).dict -artifact_prefix=$(BUILD)-fuzz/$(1)- -print_final_stats=1 \
+	$(BUILD)-fuzz/corpus/$(1) fuzz/corpus/$(1)
+endef
 fuzz: setup
 	@cmake -S fuzz -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD)-fuzz -j $(JOBS)
-	@mkdir -p $(BUILD)-fuzz/corpus
-	$(BUILD)-fuzz/fuzz_numbertext -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 \
-		-dict=fuzz/numbertext.dict -artifact_prefix=$(BUILD)-fuzz/ -print_final_stats=1 \
-		$(BUILD)-fuzz/corpus fuzz/corpus
+	@$(foreach target,$(FUZZ_TARGETS),$(call fuzz_run,$(target)) && ) true
 
 # The Debian package of the whole install, left in $(BUILD)/.
 package: build
