@@ -4,6 +4,7 @@
 #include "store/datafile.h"
 #include "store/datafilelock.h"
 #include "store/gradestore.h"
+#include "store/replacement.h"
 #include "store/snapshots.h"
 #include "store/storefault.h"
 
@@ -77,20 +78,7 @@ bool FiguresFile::read(GradeFigures *figures, QString *error)
 
 bool FiguresFile::readOther(const QString &otherPath, GradeFigures *figures, QString *error)
 {
-    // Opening makes a file where none is: look first.
-    if (!QFileInfo(otherPath).isFile()) {
-        *error = QStringLiteral("there is no file %1").arg(native(otherPath));
-        return false;
-    }
-    const QString previous = DataFile::path();
-    DataFile::usePath(otherPath);
-    bool ok = false;
-    {
-        GradeStore store;
-        ok = openAndLoad(store, figures, nullptr, error);
-    }
-    DataFile::usePath(previous);
-    return ok;
+    return Replacement::readFigures(otherPath, figures, error);
 }
 
 bool FiguresFile::takeLock(QString *error)
@@ -99,6 +87,8 @@ bool FiguresFile::takeLock(QString *error)
     switch (lock->take()) {
     case DataFileLock::Outcome::Taken:
         heldLock() = std::move(lock);
+        // What an import or restore killed midway left is cleared now.
+        Snapshots(path()).removeLeftOvers();
         return true;
     case DataFileLock::Outcome::HeldElsewhere:
         *error = QStringLiteral("Velmora is open on %1; close it first, so that the figures on its "
@@ -121,7 +111,7 @@ bool FiguresFile::write(const GradeFigures &figures, QString *kept, QString *err
 {
     // Where there is no file yet, it is made as Velmora makes it at its
     // first start, and there is nothing to keep.
-    const bool existed = QFileInfo(path()).exists();
+    Replacement replacement(path(), Replacement::Step::Import);
     GradeStore store;
     GradeFigures current;
     qint64 id = 0;
@@ -130,18 +120,22 @@ bool FiguresFile::write(const GradeFigures &figures, QString *kept, QString *err
     const QStringList changed = figures.differingFields(current);
     if (changed.isEmpty())
         return true;
-    Snapshots snapshots(path());
-    if (existed && !snapshots.take(kept)) {
+    const Replacement::Outcome outcome = replacement.replaceFigures(store, id, current, figures);
+    if (kept)
+        *kept = replacement.kept();
+    switch (outcome) {
+    case Replacement::Outcome::Replaced:
+        return true;
+    case Replacement::Outcome::NoSnapshot:
+    case Replacement::Outcome::Declined:
         *error = QStringLiteral("no copy of the figures could be kept before changing them, so "
                                 "nothing was changed: %1")
-                     .arg(snapshots.error());
+                     .arg(replacement.snapshotError());
+        return false;
+    default:
+        *error = faultText(replacement.fault());
         return false;
     }
-    if (!store.save(id, figures, changed)) {
-        *error = faultText(store.fault());
-        return false;
-    }
-    return true;
 }
 
 } // namespace velmora

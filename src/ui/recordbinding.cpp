@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <functional>
 #include <climits>
 
 namespace velmora {
@@ -104,6 +105,7 @@ struct RecordBinding::Private
     bool writeChanged();
     bool resolve(const QList<QPair<QString, QString>> &changed, const QHash<QString, QString> &typed);
     bool writeEveryBox();
+    void showFileInUntypedBoxes();
     bool writeIntoReplacedFile();
     bool storeNewRecord();
     void setShown(BoundBox &bound, const QString &text);
@@ -112,6 +114,7 @@ struct RecordBinding::Private
     bool moveTo(Move move);
     bool hasChanges() const;
     void clearChanged();
+    void markStored(const std::function<bool(const BoundBox &)> &stored);
     bool report(const QString &message);
 
     RecordBinding *q;
@@ -454,13 +457,7 @@ bool RecordBinding::Private::writeChanged()
         }
         QList<QPair<QString, QString>> changedElsewhere;
         if (store.save(ids.at(index), edited, fields, shown, &changedElsewhere)) {
-            for (BoundBox &bound : boxes) {
-                if (bound.changed && bound.box) {
-                    bound.shown = bound.box->text();
-                    bound.leftOut = -1;
-                }
-            }
-            clearChanged();
+            markStored([](const BoundBox &bound) { return bound.changed; });
             return true;
         }
         if (store.lastFault() != GradeStore::Fault::ChangedElsewhere || !prompts.askOverwrite)
@@ -498,11 +495,31 @@ bool RecordBinding::Private::resolve(const QList<QPair<QString, QString>> &chang
         }
     }
     if (answer == Overwrite::Theirs) {
+        // Every box nobody typed into shows what the file holds now, not
+        // only the clashing ones: the next write-back stores none of them
+        // and what is worked out next is worked out from the file's figures.
+        showFileInUntypedBoxes();
         cancelled = true;
         lastError = QStringLiteral("Nothing was stored yet; the boxes show the file's figures.");
         return false;
     }
     return true;
+}
+
+void RecordBinding::Private::showFileInUntypedBoxes()
+{
+    GradeFigures now;
+    if (state != State::OnRecord || !store.load(ids.at(index), &now))
+        return;   // the clashing boxes show the file's figures already
+    for (BoundBox &bound : boxes) {
+        if (!bound.box || bound.changed)
+            continue;
+        const QString text = now.text(bound.field);
+        if (text.size() > GradeStore::MaxBoxText)
+            setLeftOut(bound, storedLength(text));
+        else if (bound.leftOut >= 0 || text != bound.shown)
+            setShown(bound, text);
+    }
 }
 
 // The file the screen read was deleted and none stands at the path: the
@@ -527,13 +544,7 @@ bool RecordBinding::Private::writeEveryBox()
         }
         if (!store.save(ids.at(index), onScreen, fields))
             return report(storeFaultMessage(store.fault()));
-        for (BoundBox &bound : boxes) {
-            if (bound.box && (bound.leftOut < 0 || bound.changed)) {
-                bound.shown = bound.box->text();
-                bound.leftOut = -1;
-            }
-        }
-        clearChanged();
+        markStored([](const BoundBox &bound) { return bound.leftOut < 0 || bound.changed; });
         shownFrom = store.fileIdentity();
     } else if (!storeNewRecord()) {
         return false;
@@ -585,13 +596,7 @@ bool RecordBinding::Private::storeNewRecord()
     ids.append(id);
     index = int(ids.size()) - 1;
     state = State::OnRecord;
-    for (BoundBox &bound : boxes) {
-        if (bound.box) {
-            bound.shown = bound.box->text();
-            bound.leftOut = -1;
-        }
-    }
-    clearChanged();
+    markStored([](const BoundBox &) { return true; });
     shownFrom = store.fileIdentity();
     return true;
 }
@@ -630,6 +635,19 @@ bool RecordBinding::Private::hasChanges() const
 {
     return std::any_of(boxes.cbegin(), boxes.cend(),
                        [](const BoundBox &bound) { return bound.changed && bound.box; });
+}
+
+// The boxes whose texts `stored` says reached the file now show the file's
+// texts; no box is a change any more.
+void RecordBinding::Private::markStored(const std::function<bool(const BoundBox &)> &stored)
+{
+    for (BoundBox &bound : boxes) {
+        if (bound.box && stored(bound)) {
+            bound.shown = bound.box->text();
+            bound.leftOut = -1;
+        }
+    }
+    clearChanged();
 }
 
 void RecordBinding::Private::clearChanged()

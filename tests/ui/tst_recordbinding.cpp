@@ -83,6 +83,7 @@ private slots:
 
     void changedElsewhereIsNotOverwrittenWithoutAsking_data();
     void changedElsewhereIsNotOverwrittenWithoutAsking();
+    void keepTheFilesShowsEveryFigureTheFileChanged();
     void deletedFileGetsEveryBox();
     void replacedFileKeepsItsFigures_data();
     void replacedFileKeepsItsFigures();
@@ -597,6 +598,50 @@ void tst_RecordBinding::changedElsewhereIsNotOverwrittenWithoutAsking()
         QCOMPARE(other.field(Points1).toString(), QStringLiteral("9"));
         QCOMPARE(other.field(Hours1).toString(), QStringLiteral("6"));
     }
+}
+
+// "Keep the File's": besides the clashing box, every box nobody typed into
+// shows what the file holds now, so that no stale figure is used next; the
+// boxes typed into keep their texts.
+void tst_RecordBinding::keepTheFilesShowsEveryFigureTheFileChanged()
+{
+    makeStoreFile();
+    PlainConnection other;
+    QCOMPARE(other.setField(Points1, QStringLiteral("1")), QString());
+    QCOMPARE(other.setField(TotalPoints, QStringLiteral("40")), QString());
+    QCOMPARE(other.setField(Points5, QStringLiteral("3")), QString());
+
+    Screen screen(mainFields());
+    QVERIFY(screen.binding.open());
+    int asked = 0;
+    screen.binding.setPrompts({[&](const QString &) {
+                                   ++asked;
+                                   return RecordBinding::Overwrite::Theirs;
+                               },
+                               {}});
+    QCOMPARE(other.setField(Points1, QStringLiteral("9")), QString());
+    QCOMPARE(other.setField(TotalPoints, QStringLiteral("77")), QString());
+    QCOMPARE(other.setField(Points5, QStringLiteral("")), QString());
+    screen.box(Points1)->setText(QStringLiteral("5"));
+    screen.box(Hours1)->setText(QStringLiteral("6"));
+
+    QVERIFY(!screen.binding.writeBack());
+    QCOMPARE(asked, 1);
+    QVERIFY(screen.binding.wasCancelled());
+    QCOMPARE(screen.text(Points1), QStringLiteral("9"));
+    QCOMPARE(screen.text(TotalPoints), QStringLiteral("77"));
+    QCOMPARE(screen.text(Points5), QString());
+    QCOMPARE(screen.text(Hours1), QStringLiteral("6"));
+    QVERIFY(!screen.binding.isChanged(screen.box(TotalPoints)));
+    QVERIFY(screen.binding.isChanged(screen.box(Hours1)));
+
+    // The next write-back stores the typed box alone, with no question.
+    QVERIFY2(screen.binding.writeBack(), qPrintable(screen.binding.lastError()));
+    QCOMPARE(asked, 1);
+    QCOMPARE(other.field(Hours1).toString(), QStringLiteral("6"));
+    QCOMPARE(other.field(TotalPoints).toString(), QStringLiteral("77"));
+    QCOMPARE(other.field(Points5).toString(), QString());
+    QCOMPARE(other.field(Points1).toString(), QStringLiteral("9"));
 }
 
 // The file the screen read is deleted while the screen is open: at the
