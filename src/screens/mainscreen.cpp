@@ -6,10 +6,10 @@
 #include "commands/helpcommand.h"
 #include "commands/printcommand.h"
 #include "store/graderecord.h"
-#include "store/gradestore.h"
 #include "store/snapshots.h"
 #include "ui/messages.h"
 #include "ui/recordbinding.h"
+#include "ui/screenfile.h"
 #include "ui/screenkit.h"
 #include "ui/screennavigator.h"
 
@@ -24,7 +24,7 @@ namespace velmora {
 
 namespace {
 
-const QString DatabaseName = GradeStore::MainScreenFileName;
+const QString DatabaseName = ScreenFile::MainScreenName;
 
 const char *const TermWords[] = {"First", "Second", "Third", "Fourth", "Fifth",
                                  "Sixth", "Seventh", "Eighth", "Ninth", "Tenth"};
@@ -202,7 +202,7 @@ void MainScreen::clearAll()
         return;
     // The figures as the file holds them are kept first, so that they can be
     // put back; a copy that cannot be made does not stop Clear All.
-    Snapshots snapshots(GradeStore::dataFilePath());
+    Snapshots snapshots(ScreenFile::path());
     if (!snapshots.take())
         std::fprintf(stderr, "Velmora could not keep a copy of your figures before Clear All: %s\n",
                      qPrintable(snapshots.error()));

@@ -6,6 +6,7 @@
 #include "store/graderecord.h"
 #include "store/gradestore.h"
 #include "ui/pasteguard.h"
+#include "ui/screenfile.h"
 #include "ui/storemessages.h"
 
 #include <QHash>
@@ -26,7 +27,7 @@ struct BoundBox
     bool changed = false;
     QString shown;   // the field's text as the binding last read or wrote it
     // The length of the stored text left out of the box (past
-    // GradeStore::MaxBoxText), or -1 when the box shows the field.
+    // ScreenFile::MaxBoxText), or -1 when the box shows the field.
     qint64 leftOut = -1;
 };
 
@@ -38,18 +39,6 @@ QString quotedFigure(const QString &text)
     return text.isEmpty() ? QStringLiteral("nothing") : quotedText(text);
 }
 
-// A stored text's length in characters as the user counts them: a
-// character beyond the first 65,536 is one, not the two a QString holds.
-qint64 storedLength(const QString &text)
-{
-    qint64 length = text.size();
-    for (const QChar c : text) {
-        if (c.isLowSurrogate())
-            --length;
-    }
-    return length > GradeStore::MaxBoxText ? length : text.size();
-}
-
 QString capitalised(QString text)
 {
     if (!text.isEmpty())
@@ -59,10 +48,10 @@ QString capitalised(QString text)
 
 // One line per field that another program changed: what the file holds now
 // and what the screen would store.
-QString overwriteQuestion(const QList<QPair<QString, QString>> &changed, const QHash<QString, QString> &typed)
+QString overwriteQuestion(const QList<GradeStore::Clash> &changed, const QHash<QString, QString> &typed)
 {
     QString question = QStringLiteral("Another program changed these figures in %1 after this screen "
-                                      "showed them:\n").arg(GradeStore::dataFilePath());
+                                      "showed them:\n").arg(ScreenFile::path());
     for (const auto &[field, stored] : changed) {
         question += QStringLiteral("\n%1: %2 in the file, %3 on this screen.")
                         .arg(capitalised(GradeRecord::describe(field)), quotedFigure(stored),
@@ -76,8 +65,8 @@ QString leftOutNote(const QList<QPair<QString, qint64>> &fields)
 {
     QString note = QStringLiteral("Some figures in %1 are too long for their boxes, which take at "
                                   "most %2 characters:\n")
-                       .arg(GradeStore::dataFilePath())
-                       .arg(GradeStore::MaxBoxText);
+                       .arg(ScreenFile::path())
+                       .arg(ScreenFile::MaxBoxText);
     for (const auto &[field, length] : fields) {
         note += QStringLiteral("\n%1: %2 characters.")
                     .arg(capitalised(GradeRecord::describe(field)))
@@ -102,7 +91,7 @@ struct RecordBinding::Private
     bool fill(bool keepChanged);
     bool fillFrom(int target);
     bool writeChanged();
-    bool resolve(const QList<QPair<QString, QString>> &changed, const QHash<QString, QString> &typed);
+    bool resolve(const QList<GradeStore::Clash> &changed, const QHash<QString, QString> &typed);
     bool writeEveryBox();
     bool writeIntoReplacedFile();
     bool storeNewRecord();
@@ -196,7 +185,7 @@ bool RecordBinding::writeBack()
     if (d->state == State::Closed && !d->openPending)
         return true;   // closed: its screen is gone, there is nothing to write to
     if (d->fileReplaced()) {
-        if (DataFile::identity().valid)
+        if (DataFile::identity(ScreenFile::path()).valid)
             return d->writeIntoReplacedFile();
         return d->writeEveryBox();
     }
@@ -241,10 +230,10 @@ bool RecordBinding::clearAll()
     }
     if (!d->ensureOpen())
         return false;
-    qint64 id = 0;
-    if (!d->store.clearRecords(&id))
-        return d->report(storeFaultMessage(d->store.fault()));
-    d->ids = {id};
+    const StoreResult<qint64> cleared = d->store.clearRecords();
+    if (!cleared)
+        return d->report(storeFaultMessage(cleared.fault));
+    d->ids = {cleared.value};
     d->index = 0;
     d->state = State::OnRecord;
     d->shownFrom = d->store.fileIdentity();
@@ -260,8 +249,8 @@ bool RecordBinding::deleteRecord()
     if (d->state != State::OnRecord) {
         return d->report(storeFaultMessage(GradeStore::Action::Clear, GradeStore::Fault::RecordMissing));
     }
-    if (!d->store.deleteRecord(d->ids.at(d->index)))
-        return d->report(storeFaultMessage(d->store.fault()));
+    if (const StoreResult<> deleted = d->store.deleteRecord(d->ids.at(d->index)); !deleted)
+        return d->report(storeFaultMessage(deleted.fault));
     d->ids.removeAt(d->index);
     d->state = State::NoCurrentRecord;
     d->clearChanged();   // the texts belonged to the record just removed
@@ -339,10 +328,17 @@ bool RecordBinding::wasCancelled() const
 // The boxes are left as they are.
 bool RecordBinding::Private::connectStore()
 {
-    if (!store.open(databaseName) || !store.recordIds(&ids)) {
+    if (!ScreenFile::isKnownName(databaseName))
+        return report(storeFaultMessage(ScreenFile::unknownName(databaseName, StoreFault::Action::Open)));
+    StoreResult<QList<qint64>> read;
+    read.fault = store.open(ScreenFile::path(), GradeStore::Access::DataFolder).fault;
+    if (read)
+        read = store.recordIds();
+    if (!read) {
         store.close();
-        return report(storeFaultMessage(store.fault()));
+        return report(storeFaultMessage(read.fault));
     }
+    ids = read.value;
     openPending = false;
     index = 0;
     state = ids.isEmpty() ? State::NoCurrentRecord : State::OnRecord;
@@ -362,26 +358,31 @@ bool RecordBinding::Private::ensureOpen()
 
 bool RecordBinding::Private::fileReplaced() const
 {
-    return shownFrom.valid && DataFile::identity() != shownFrom;
+    return shownFrom.valid && DataFile::identity(ScreenFile::path()) != shownFrom;
 }
 
 // Fills the boxes from the current record, or with the empty text when there
 // is none. With `keepChanged` the changed boxes keep what was typed.
 bool RecordBinding::Private::fill(bool keepChanged)
 {
-    GradeFigures figures;   // no current record: every box empty
-    if (state == State::OnRecord && !store.load(ids.at(index), &figures))
-        return report(storeFaultMessage(store.fault()));
+    StoreResult<GradeStore::Loaded> loaded;   // no current record: every box empty
+    if (state == State::OnRecord) {
+        loaded = store.load(ids.at(index), ScreenFile::MaxBoxText);
+        if (!loaded)
+            return report(storeFaultMessage(loaded.fault));
+    }
+    QHash<QString, qint64> tooLong;
+    for (const GradeStore::LeftOut &field : std::as_const(loaded.value.leftOut))
+        tooLong.insert(field.field, field.length);
     QList<QPair<QString, qint64>> leftOut;
     for (BoundBox &bound : boxes) {
         if (!bound.box || (keepChanged && bound.changed))
             continue;
-        const QString text = figures.text(bound.field);
-        if (text.size() > GradeStore::MaxBoxText) {
-            setLeftOut(bound, storedLength(text));
+        if (const auto length = tooLong.constFind(bound.field); length != tooLong.cend()) {
+            setLeftOut(bound, *length);
             leftOut.append({bound.field, bound.leftOut});
         } else {
-            setShown(bound, text);
+            setShown(bound, loaded.value.figures.text(bound.field));
         }
     }
     shownFrom = store.fileIdentity();
@@ -437,23 +438,24 @@ bool RecordBinding::Private::fillFrom(int target)
 bool RecordBinding::Private::writeChanged()
 {
     for (;;) {
+        GradeFigures read;
         GradeFigures edited;
-        QStringList fields;
+        QStringList unread;
         QHash<QString, QString> typed;
-        QHash<QString, QString> shown;
         for (const BoundBox &bound : std::as_const(boxes)) {
             if (bound.changed && bound.box) {
                 edited.setText(bound.field, bound.box->text());
-                fields.append(bound.field);
                 typed.insert(bound.field, bound.box->text());
                 // A field too long for its box was never shown: typing into
                 // the box replaces it, as the user was told.
                 if (bound.leftOut < 0)
-                    shown.insert(bound.field, bound.shown);
+                    read.setText(bound.field, bound.shown);
+                else
+                    unread.append(bound.field);
             }
         }
-        QList<QPair<QString, QString>> changedElsewhere;
-        if (store.save(ids.at(index), edited, fields, shown, &changedElsewhere)) {
+        const StoreResult<QList<GradeStore::Clash>> saved = store.save(ids.at(index), read, edited, unread);
+        if (saved) {
             for (BoundBox &bound : boxes) {
                 if (bound.changed && bound.box) {
                     bound.shown = bound.box->text();
@@ -463,9 +465,9 @@ bool RecordBinding::Private::writeChanged()
             clearChanged();
             return true;
         }
-        if (store.lastFault() != GradeStore::Fault::ChangedElsewhere || !prompts.askOverwrite)
-            return report(storeFaultMessage(store.fault()));
-        if (!resolve(changedElsewhere, typed))
+        if (saved.fault.code != GradeStore::Fault::ChangedElsewhere || !prompts.askOverwrite)
+            return report(storeFaultMessage(saved.fault));
+        if (!resolve(saved.value, typed))
             return false;
     }
 }
@@ -476,7 +478,7 @@ bool RecordBinding::Private::writeChanged()
 // screen as it now stands before anything is stored; unattended, the file's
 // texts are kept the same way and the rest is stored; "cancel" stores
 // nothing.
-bool RecordBinding::Private::resolve(const QList<QPair<QString, QString>> &changed,
+bool RecordBinding::Private::resolve(const QList<GradeStore::Clash> &changed,
                                      const QHash<QString, QString> &typed)
 {
     const Overwrite answer = prompts.askOverwrite(overwriteQuestion(changed, typed));
@@ -491,7 +493,7 @@ bool RecordBinding::Private::resolve(const QList<QPair<QString, QString>> &chang
                 continue;
             if (answer == Overwrite::Mine)
                 bound.shown = stored;
-            else if (stored.size() > GradeStore::MaxBoxText)
+            else if (stored.size() > ScreenFile::MaxBoxText)
                 setLeftOut(bound, stored.size());
             else
                 setShown(bound, stored);
@@ -525,8 +527,10 @@ bool RecordBinding::Private::writeEveryBox()
                 fields.append(bound.field);
             }
         }
-        if (!store.save(ids.at(index), onScreen, fields))
-            return report(storeFaultMessage(store.fault()));
+        // The file is new: each of these fields is written as it stands.
+        if (const StoreResult<QList<GradeStore::Clash>> saved = store.save(ids.at(index), GradeFigures(), onScreen, fields);
+            !saved)
+            return report(storeFaultMessage(saved.fault));
         for (BoundBox &bound : boxes) {
             if (bound.box && (bound.leftOut < 0 || bound.changed)) {
                 bound.shown = bound.box->text();
@@ -540,7 +544,7 @@ bool RecordBinding::Private::writeEveryBox()
     }
     tell(QStringLiteral("%1 was deleted while this screen was open.\nVelmora has made the file "
                         "afresh and stored in it the figures of this screen.")
-             .arg(GradeStore::dataFilePath()));
+             .arg(ScreenFile::path()));
     return true;
 }
 
@@ -568,7 +572,7 @@ bool RecordBinding::Private::writeIntoReplacedFile()
         : QStringLiteral("No figure had been changed on this screen, so nothing was stored and its "
                          "figures were kept.");
     tell(QStringLiteral("%1 was replaced by another file while this screen was open.\n%2")
-             .arg(GradeStore::dataFilePath(), what));
+             .arg(ScreenFile::path(), what));
     return true;
 }
 
@@ -579,10 +583,10 @@ bool RecordBinding::Private::storeNewRecord()
         if (bound.box)
             onScreen.setText(bound.field, bound.box->text());
     }
-    qint64 id = 0;
-    if (!store.insert(onScreen, &id))
-        return report(storeFaultMessage(store.fault()));
-    ids.append(id);
+    const StoreResult<qint64> inserted = store.insert(onScreen);
+    if (!inserted)
+        return report(storeFaultMessage(inserted.fault));
+    ids.append(inserted.value);
     index = int(ids.size()) - 1;
     state = State::OnRecord;
     for (BoundBox &bound : boxes) {
