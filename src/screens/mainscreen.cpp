@@ -6,10 +6,10 @@
 #include "commands/helpcommand.h"
 #include "commands/printcommand.h"
 #include "store/graderecord.h"
-#include "store/gradestore.h"
 #include "store/replacement.h"
 #include "ui/messages.h"
 #include "ui/recordbinding.h"
+#include "ui/screenfile.h"
 #include "ui/screenkit.h"
 #include "ui/screennavigator.h"
 #include "ui/storeprompts.h"
@@ -23,7 +23,7 @@ namespace velmora {
 
 namespace {
 
-const QString DatabaseName = GradeStore::MainScreenFileName;
+const QString DatabaseName = ScreenFile::MainScreenName;
 
 const char *const TermWords[] = {"First", "Second", "Third", "Fourth", "Fifth",
                                  "Sixth", "Seventh", "Eighth", "Ninth", "Tenth"};
@@ -201,7 +201,7 @@ void MainScreen::clearAll()
         return;
     // The figures as the file holds them are kept first, so that they can be
     // put back; where no copy can be made, the user is asked first.
-    Replacement replacement(GradeStore::dataFilePath(), Replacement::Step::ClearAll,
+    Replacement replacement(ScreenFile::path(), Replacement::Step::ClearAll,
                             [this](const QString &reason) { return askClearWithoutCopy(this, reason); });
     // Whatever the file held, it keeps one record with every field empty.
     if (replacement.run([this] { return m_binding->clearAll(); }) == Replacement::Outcome::Replaced)

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QStringDecoder>
 
 #include <sqlite3.h>
@@ -179,14 +178,11 @@ Replacement::Outcome Replacement::replaceFigures(GradeStore &store, qint64 id, c
 {
     if (keepSnapshot() == Kept::Stop)
         return m_stopped;
-    const QStringList changed = incoming.differingFields(current);
     // Only where the file still holds what the caller read.
-    QHash<QString, QString> read;
-    for (const QString &field : changed)
-        read.insert(field, current.text(field));
-    if (store.save(id, incoming, changed, read))
+    const StoreResult<QList<GradeStore::Clash>> saved = store.save(id, current, incoming);
+    if (saved)
         return Outcome::Replaced;
-    m_fault = store.fault();
+    m_fault = saved.fault;
     m_error = QStringLiteral("%1: %2").arg(native(m_fault.path), m_fault.reason());
     return Outcome::Failed;
 }
@@ -225,31 +221,29 @@ bool Replacement::readFigures(const QString &path, GradeFigures *figures, QStrin
     if (checkTexts(look, first.toLongLong(), path, error) == TextCheck::Refused)
         return false;
 
-    // Then through the store, which checks the table's shape and reads the
-    // first record's texts whole.
-    // The store reads the file the process uses; it is pointed at `path` for
-    // this read and back after it, to the user's own file where no other was
-    // chosen.
-    const QString previous = DataFile::path();
-    DataFile::usePath({});
-    const QString wasChosen = DataFile::path() == previous ? QString() : previous;
-    DataFile::usePath(path);
-    bool read = false;
-    {
-        GradeStore store;
-        QList<qint64> ids;
-        if (!store.open(GradeStore::MainScreenFileName) || !store.recordIds(&ids)) {
-            *error = QStringLiteral("%1: %2").arg(native(store.fault().path), store.fault().reason());
-        } else if (ids.isEmpty()) {
-            *error = QStringLiteral("%1 holds no record of figures").arg(native(path));
-        } else {
-            read = store.load(ids.first(), figures);
-            if (!read)
-                *error = QStringLiteral("%1: %2").arg(native(store.fault().path), store.fault().reason());
-        }
+    // Then through the store, opened read-only on `path`, which checks the
+    // table's shape and reads the first record's texts whole.
+    const auto failed = [&](const StoreFault &fault) {
+        *error = fault.code == StoreFault::Code::NoRecord
+            ? QStringLiteral("%1 holds no record of figures").arg(native(path))
+            : QStringLiteral("%1: %2").arg(native(fault.path), fault.reason());
+        return false;
+    };
+    GradeStore store;
+    if (const StoreResult<> opened = store.open(path, GradeStore::Access::ReadOnly); !opened)
+        return failed(opened.fault);
+    const StoreResult<QList<qint64>> ids = store.recordIds();
+    if (!ids)
+        return failed(ids.fault);
+    if (ids.value.isEmpty()) {
+        *error = QStringLiteral("%1 holds no record of figures").arg(native(path));
+        return false;
     }
-    DataFile::usePath(wasChosen);
-    return read;
+    const StoreResult<GradeStore::Loaded> loaded = store.load(ids.value.first());
+    if (!loaded)
+        return failed(loaded.fault);
+    *figures = loaded.value.figures;
+    return true;
 }
 
 Replacement::Outcome Replacement::restore(const QString &snapshotPath)
@@ -280,21 +274,27 @@ Replacement::Outcome Replacement::restore(const QString &snapshotPath)
     }
 
     GradeStore store;
-    QList<qint64> ids;
-    GradeFigures current;
-    if (!store.open(GradeStore::MainScreenFileName) || !store.recordIds(&ids)
-        || (!ids.isEmpty() && !store.load(ids.first(), &current))) {
-        m_fault = store.fault();
+    StoreResult<QList<qint64>> ids;
+    StoreResult<GradeStore::Loaded> current;
+    ids.fault = store.open(m_dataFilePath, GradeStore::Access::ReadWrite).fault;
+    if (ids)
+        ids = store.recordIds();
+    if (ids && !ids.value.isEmpty()) {
+        current = store.load(ids.value.first());
+        ids.fault = current.fault;
+    }
+    if (!ids) {
+        m_fault = ids.fault;
         m_error = QStringLiteral("%1 could not be put back: %2: %3")
                       .arg(native(snapshotPath), native(m_fault.path), m_fault.reason());
         return Outcome::Failed;
     }
-    if (ids.isEmpty()) {
+    if (ids.value.isEmpty()) {
         m_error = QStringLiteral("%1 could not be put back: %2 holds no record of figures")
                       .arg(native(snapshotPath), native(m_dataFilePath));
         return Outcome::Failed;
     }
-    return replaceFigures(store, ids.first(), current, figures);
+    return replaceFigures(store, ids.value.first(), current.value.figures, figures);
 }
 
 } // namespace velmora

@@ -15,23 +15,20 @@ struct Slot
     QString field;
     bool changed = false;
     QString shown;   // the field's text as the session last read or wrote it
-    // The length of the stored text left out of the slot (past
-    // GradeStore::MaxBoxText), or -1 when the slot shows the field.
+    // The length of the stored text left out of the slot (past the
+    // session's bound), or -1 when the slot shows the field.
     qint64 leftOut = -1;
 };
 
 enum class Move { First, Previous, Next, Last };
 
-// A stored text's length in characters as the user counts them: a
-// character beyond the first 65,536 is one, not the two a QString holds.
-qint64 storedLength(const QString &text)
+// The fields a load left out, with their lengths.
+QHash<QString, qint64> leftOutOf(const GradeStore::Loaded &loaded)
 {
-    qint64 length = text.size();
-    for (const QChar c : text) {
-        if (c.isLowSurrogate())
-            --length;
-    }
-    return length > GradeStore::MaxBoxText ? length : text.size();
+    QHash<QString, qint64> tooLong;
+    for (const GradeStore::LeftOut &field : loaded.leftOut)
+        tooLong.insert(field.field, field.length);
+    return tooLong;
 }
 
 } // namespace
@@ -59,13 +56,15 @@ struct WriteBackSession::Private
     bool hasChanges() const;
     void clearChanged();
     void markStored(const std::function<bool(const Slot &)> &stored);
+    QString currentPath() const { return place.path ? place.path().value : QString(); }
+    bool tooLong(const QString &text) const { return place.bound >= 0 && text.size() > place.bound; }
     bool present(int slot) const { return view.present && view.present(slot); }
     QString text(int slot) const { return view.text ? view.text(slot) : QString(); }
     bool fail(const StoreFault &storeFault);
     bool stop(Stop how);
     bool writeBack();
 
-    QString databaseName;
+    Place place;
     GradeStore store;
     QList<Slot> entries;
     View view;
@@ -87,10 +86,16 @@ struct WriteBackSession::Private
     DataFile::Identity shownFrom;
 };
 
-WriteBackSession::WriteBackSession(const QString &databaseName)
+WriteBackSession::Place WriteBackSession::Place::at(const QString &path, GradeStore::Access access,
+                                                    qsizetype bound)
+{
+    return {[path] { return StoreResult<QString>{path, {}}; }, access, bound};
+}
+
+WriteBackSession::WriteBackSession(Place place)
     : d(std::make_unique<Private>())
 {
-    d->databaseName = databaseName;
+    d->place = std::move(place);
 }
 
 WriteBackSession::~WriteBackSession()
@@ -162,7 +167,7 @@ bool WriteBackSession::Private::writeBack()
     if (state == State::Closed && !openPending)
         return true;   // closed: its screen is gone, there is nothing to write to
     if (fileReplaced()) {
-        if (DataFile::identity().valid)
+        if (DataFile::identity(currentPath()).valid)
             return writeIntoReplacedFile();
         return writeEverySlot();
     }
@@ -212,10 +217,10 @@ bool WriteBackSession::clearAll()
     }
     if (!d->ensureOpen())
         return false;
-    qint64 id = 0;
-    if (!d->store.clearRecords(&id))
-        return d->fail(d->store.fault());
-    d->ids = {id};
+    const StoreResult<qint64> cleared = d->store.clearRecords();
+    if (!cleared)
+        return d->fail(cleared.fault);
+    d->ids = {cleared.value};
     d->index = 0;
     d->state = State::OnRecord;
     d->shownFrom = d->store.fileIdentity();
@@ -233,11 +238,11 @@ bool WriteBackSession::deleteRecord()
         StoreFault missing;
         missing.action = StoreFault::Action::Clear;
         missing.code = StoreFault::Code::RecordMissing;
-        missing.path = GradeStore::dataFilePath();
+        missing.path = d->currentPath();
         return d->fail(missing);
     }
-    if (!d->store.deleteRecord(d->ids.at(d->index)))
-        return d->fail(d->store.fault());
+    if (const StoreResult<> deleted = d->store.deleteRecord(d->ids.at(d->index)); !deleted)
+        return d->fail(deleted.fault);
     d->ids.removeAt(d->index);
     d->state = State::NoCurrentRecord;
     d->clearChanged();   // the texts belonged to the record just removed
@@ -326,11 +331,18 @@ bool WriteBackSession::Private::stop(Stop how)
 // The slots are left as they are.
 bool WriteBackSession::Private::connectStore()
 {
-    if (!store.open(databaseName) || !store.recordIds(&ids)) {
-        const StoreFault failed = store.fault();
+    const StoreResult<QString> path = place.path ? place.path() : StoreResult<QString>{};
+    if (!path)
+        return fail(path.fault);
+    StoreResult<QList<qint64>> read;
+    read.fault = store.open(path.value, place.access).fault;
+    if (read)
+        read = store.recordIds();
+    if (!read) {
         store.close();
-        return fail(failed);
+        return fail(read.fault);
     }
+    ids = read.value;
     openPending = false;
     index = 0;
     state = ids.isEmpty() ? State::NoCurrentRecord : State::OnRecord;
@@ -350,26 +362,30 @@ bool WriteBackSession::Private::ensureOpen()
 
 bool WriteBackSession::Private::fileReplaced() const
 {
-    return shownFrom.valid && DataFile::identity() != shownFrom;
+    return shownFrom.valid && DataFile::identity(currentPath()) != shownFrom;
 }
 
 // Fills the slots from the current record, or with the empty text when there
 // is none. With `keepChanged` the changed slots keep what was typed.
 bool WriteBackSession::Private::fill(bool keepChanged)
 {
-    GradeFigures figures;   // no current record: every slot empty
-    if (state == State::OnRecord && !store.load(ids.at(index), &figures))
-        return fail(store.fault());
+    StoreResult<GradeStore::Loaded> loaded;   // no current record: every slot empty
+    if (state == State::OnRecord) {
+        loaded = store.load(ids.at(index), place.bound);
+        if (!loaded)
+            return fail(loaded.fault);
+    }
+    const QHash<QString, qint64> lengths = leftOutOf(loaded.value);
     QList<QPair<QString, qint64>> leftOut;
     for (int slot = 0; slot < entries.size(); ++slot) {
         if (!present(slot) || (keepChanged && entries.at(slot).changed))
             continue;
-        const QString text = figures.text(entries.at(slot).field);
-        if (text.size() > GradeStore::MaxBoxText) {
-            setLeftOut(slot, storedLength(text));
-            leftOut.append({entries.at(slot).field, entries.at(slot).leftOut});
+        const QString &field = entries.at(slot).field;
+        if (const auto length = lengths.constFind(field); length != lengths.cend()) {
+            setLeftOut(slot, *length);
+            leftOut.append({field, entries.at(slot).leftOut});
         } else {
-            setShown(slot, text);
+            setShown(slot, loaded.value.figures.text(field));
         }
     }
     shownFrom = store.fileIdentity();
@@ -418,29 +434,32 @@ bool WriteBackSession::Private::fillFrom(int target)
 bool WriteBackSession::Private::writeChanged()
 {
     for (;;) {
+        GradeFigures read;
         GradeFigures edited;
-        QStringList fields;
+        QStringList unread;
         Clash clash;
-        QHash<QString, QString> shown;
         for (int slot = 0; slot < entries.size(); ++slot) {
             const Slot &s = entries.at(slot);
             if (s.changed && present(slot)) {
                 const QString typed = text(slot);
                 edited.setText(s.field, typed);
-                fields.append(s.field);
                 clash.typed.insert(s.field, typed);
                 // A field too long for its slot was never shown: changing
                 // the slot replaces it, as the user was told.
                 if (s.leftOut < 0)
-                    shown.insert(s.field, s.shown);
+                    read.setText(s.field, s.shown);
+                else
+                    unread.append(s.field);
             }
         }
-        if (store.save(ids.at(index), edited, fields, shown, &clash.changed)) {
+        const StoreResult<QList<GradeStore::Clash>> saved = store.save(ids.at(index), read, edited, unread);
+        if (saved) {
             markStored([](const Slot &s) { return s.changed; });
             return true;
         }
-        if (store.lastFault() != GradeStore::Fault::ChangedElsewhere || !ask)
-            return fail(store.fault());
+        if (saved.fault.code != GradeStore::Fault::ChangedElsewhere || !ask)
+            return fail(saved.fault);
+        clash.changed = saved.value;
         if (!resolve(clash))
             return false;
     }
@@ -464,7 +483,7 @@ bool WriteBackSession::Private::resolve(const Clash &clash)
                 continue;
             if (answer == Answer::Mine)
                 entries[slot].shown = stored;
-            else if (stored.size() > GradeStore::MaxBoxText)
+            else if (tooLong(stored))
                 setLeftOut(slot, stored.size());
             else
                 setShown(slot, stored);
@@ -483,16 +502,19 @@ bool WriteBackSession::Private::resolve(const Clash &clash)
 
 void WriteBackSession::Private::showFileInUntouchedSlots()
 {
-    GradeFigures now;
-    if (state != State::OnRecord || !store.load(ids.at(index), &now))
+    if (state != State::OnRecord)
+        return;
+    const StoreResult<GradeStore::Loaded> now = store.load(ids.at(index), place.bound);
+    if (!now)
         return;   // the clashing slots show the file's figures already
+    const QHash<QString, qint64> lengths = leftOutOf(now.value);
     for (int slot = 0; slot < entries.size(); ++slot) {
         const Slot &s = entries.at(slot);
         if (!present(slot) || s.changed)
             continue;
-        const QString stored = now.text(s.field);
-        if (stored.size() > GradeStore::MaxBoxText)
-            setLeftOut(slot, storedLength(stored));
+        const QString stored = now.value.figures.text(s.field);
+        if (const auto length = lengths.constFind(s.field); length != lengths.cend())
+            setLeftOut(slot, *length);
         else if (s.leftOut >= 0 || stored != s.shown)
             setShown(slot, stored);
     }
@@ -519,8 +541,10 @@ bool WriteBackSession::Private::writeEverySlot()
                 fields.append(entries.at(slot).field);
             }
         }
-        if (!store.save(ids.at(index), onScreen, fields))
-            return fail(store.fault());
+        // The file is new: each of these fields is written as it stands.
+        if (const StoreResult<QList<GradeStore::Clash>> saved = store.save(ids.at(index), GradeFigures(), onScreen, fields);
+            !saved)
+            return fail(saved.fault);
         markStored(given);
         shownFrom = store.fileIdentity();
     } else if (!storeNewRecord()) {
@@ -561,10 +585,10 @@ bool WriteBackSession::Private::storeNewRecord()
         if (present(slot))
             onScreen.setText(entries.at(slot).field, text(slot));
     }
-    qint64 id = 0;
-    if (!store.insert(onScreen, &id))
-        return fail(store.fault());
-    ids.append(id);
+    const StoreResult<qint64> inserted = store.insert(onScreen);
+    if (!inserted)
+        return fail(inserted.fault);
+    ids.append(inserted.value);
     index = int(ids.size()) - 1;
     state = State::OnRecord;
     markStored([](const Slot &) { return true; });

@@ -3,6 +3,7 @@
 
 #include "store/datafile.h"
 #include "store/gradefigures.h"
+#include "store/gradestore.h"
 #include "store/storefault.h"
 
 #include <QHash>
@@ -16,8 +17,6 @@
 
 namespace velmora {
 
-class GradeStore;
-
 // A front end's write-back session on table "GPA": the cursor over its
 // records, and for each field the front end shows (a slot) the text as read
 // or last written, whether the front end changed it since, and whether the
@@ -27,9 +26,10 @@ class GradeStore;
 //
 // The rules it keeps:
 // - Reading fills every slot from the current record (or with the empty
-//   text where there is none); a stored text longer than GradeStore::MaxBoxText
-//   is left out, its slot shows nothing, and the field is written only once
-//   the front end changes that slot (Note::LeftOut).
+//   text where there is none); a stored text longer than the front end's
+//   bound (Place::bound) is left out unread, its slot shows nothing, and the
+//   field is written only once the front end changes that slot
+//   (Note::LeftOut).
 // - Write-back stores only the changed slots, in one transaction, each only
 //   where the file still holds what the session read. Where another program
 //   stored a third text since, the front end is asked (Clash) and answers
@@ -59,7 +59,7 @@ public:
     // would store.
     struct Clash
     {
-        QList<QPair<QString, QString>> changed;
+        QList<GradeStore::Clash> changed;
         QHash<QString, QString> typed;
     };
 
@@ -80,8 +80,22 @@ public:
         std::function<void(int slot, const QString &text)> show;
     };
 
-    // `databaseName` is the file as the front end names it.
-    explicit WriteBackSession(const QString &databaseName);
+    // Which file the session works on and how. The front end decides which
+    // file that is: `path` is asked afresh at each opening and gives the
+    // path, or the fault that refuses the front end's name for it.
+    struct Place
+    {
+        std::function<StoreResult<QString>()> path;
+        GradeStore::Access access = GradeStore::Access::ReadWrite;
+        // The longest text a slot is given; a longer one is left out.
+        qsizetype bound = GradeStore::Unbounded;
+
+        // The file at `path`, whatever the environment says later.
+        static Place at(const QString &path, GradeStore::Access access = GradeStore::Access::ReadWrite,
+                        qsizetype bound = GradeStore::Unbounded);
+    };
+
+    explicit WriteBackSession(Place place);
     ~WriteBackSession();
     Q_DISABLE_COPY_MOVE(WriteBackSession)
 

@@ -6,6 +6,7 @@
 #include "store/gradestore.h"
 #include "store/writeback.h"
 #include "ui/pasteguard.h"
+#include "ui/screenfile.h"
 #include "ui/storemessages.h"
 
 #include <QHash>
@@ -33,10 +34,10 @@ QString capitalised(QString text)
 
 // One line per field that another program changed: what the file holds now
 // and what the screen would store.
-QString overwriteQuestion(const QList<QPair<QString, QString>> &changed, const QHash<QString, QString> &typed)
+QString overwriteQuestion(const QList<GradeStore::Clash> &changed, const QHash<QString, QString> &typed)
 {
     QString question = QStringLiteral("Another program changed these figures in %1 after this screen "
-                                      "showed them:\n").arg(GradeStore::dataFilePath());
+                                      "showed them:\n").arg(ScreenFile::path());
     for (const auto &[field, stored] : changed) {
         question += QStringLiteral("\n%1: %2 in the file, %3 on this screen.")
                         .arg(capitalised(GradeRecord::describe(field)), quotedFigure(stored),
@@ -50,8 +51,8 @@ QString leftOutNote(const QList<QPair<QString, qint64>> &fields)
 {
     QString note = QStringLiteral("Some figures in %1 are too long for their boxes, which take at "
                                   "most %2 characters:\n")
-                       .arg(GradeStore::dataFilePath())
-                       .arg(GradeStore::MaxBoxText);
+                       .arg(ScreenFile::path())
+                       .arg(ScreenFile::MaxBoxText);
     for (const auto &[field, length] : fields) {
         note += QStringLiteral("\n%1: %2 characters.")
                     .arg(capitalised(GradeRecord::describe(field)))
@@ -65,10 +66,27 @@ QString leftOutNote(const QList<QPair<QString, qint64>> &fields)
 
 using Session = WriteBackSession;
 
+// The screens' data file, by the name the screen gives it: the user's own
+// file in Velmora's data folder, worked out afresh at each opening; a name
+// the screens do not know is refused. No box is given a text past
+// ScreenFile::MaxBoxText.
+static Session::Place place(const QString &databaseName)
+{
+    return {[databaseName] {
+                StoreResult<QString> where;
+                if (ScreenFile::isKnownName(databaseName))
+                    where.value = ScreenFile::path();
+                else
+                    where.fault = ScreenFile::unknownName(databaseName, StoreFault::Action::Open);
+                return where;
+            },
+            GradeStore::Access::DataFolder, ScreenFile::MaxBoxText};
+}
+
 struct RecordBinding::Private
 {
     explicit Private(RecordBinding *binding, const QString &name)
-        : q(binding), session(name)
+        : q(binding), session(place(name))
     {
         session.setView({
             [this](int slot) { return !boxes.at(slot).isNull(); },
@@ -283,7 +301,7 @@ void RecordBinding::Private::tellNote(const Session::Note &note)
     case Session::Note::Kind::FileDeleted:
         tell(QStringLiteral("%1 was deleted while this screen was open.\nVelmora has made the file "
                             "afresh and stored in it the figures of this screen.")
-                 .arg(GradeStore::dataFilePath()));
+                 .arg(ScreenFile::path()));
         break;
     case Session::Note::Kind::FileReplaced: {
         const QString what = note.typedInto
@@ -292,7 +310,7 @@ void RecordBinding::Private::tellNote(const Session::Note &note)
             : QStringLiteral("No figure had been changed on this screen, so nothing was stored and its "
                              "figures were kept.");
         tell(QStringLiteral("%1 was replaced by another file while this screen was open.\n%2")
-                 .arg(GradeStore::dataFilePath(), what));
+                 .arg(ScreenFile::path(), what));
         break;
     }
     }

@@ -37,7 +37,7 @@ namespace velmora {
 //   the screen read, with the question where it does not; the other boxes
 //   show that file's texts. Either way the user is told.
 //
-// A stored text longer than GradeStore::MaxBoxText is not put into its box:
+// A stored text longer than ScreenFile::MaxBoxText is not put into its box:
 // the box stays empty, the user is told, and the field is written only once
 // the user types into that box. Every bound box gets its PasteGuard, whose
 // refused pastes are told through the prompts.

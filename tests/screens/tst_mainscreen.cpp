@@ -9,6 +9,7 @@
 #include "screensession.h"
 #include "store/graderecord.h"
 #include "store/gradestore.h"
+#include "ui/screenfile.h"
 #include "store/snapshots.h"
 #include "ui/screenkit.h"
 #include "ui/screennavigator.h"
@@ -182,7 +183,7 @@ private slots:
                      {"firstquartergpa1", "4"}, {"tenthquarterhours6", "3"}, {"quartergpa1", "9"}});
         type("Text1", text1);
         type("Text23", "3.1");
-        const Snapshots snapshots(GradeStore::dataFilePath());
+        const Snapshots snapshots(ScreenFile::path());
         const qsizetype keptBefore = snapshots.list().size();
         click(ScreenId::Main, "Command3");
         QVERIFY(m_messages->seen().isEmpty());

@@ -32,11 +32,8 @@ namespace {
 
 void makeDataFile(const QString &points)
 {
-    GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(store.fault().reason()));
-    QList<qint64> ids;
-    QVERIFY(store.recordIds(&ids));
-    QVERIFY(store.updateRecord(ids.first(), {{QStringLiteral("quartergpa1"), points}}));
+    makeStoreFile();
+    storeTexts({{QStringLiteral("quartergpa1"), points}});
 }
 
 QString termOnePoints(const QString &path)
@@ -128,23 +125,30 @@ void tst_Replacement::nothingToKeepBeforeTheFileIsMade()
 
 // A snapshot file that holds more than figures: only the figures of its
 // first record reach the data file, whose table, schema and size stay its own.
+// A file whose table the store refuses to read (a CHECK constraint) is not
+// put back at all, and the data file keeps what it held.
 void tst_Replacement::restorePutsBackFiguresOnly_data()
 {
     QTest::addColumn<QString>("tableExtra");   // inside CREATE TABLE "GPA" (...)
     QTest::addColumn<QStringList>("statements");
-    QTest::newRow("a CHECK constraint") << ", CHECK (length(quartergpa2) < 3)" << QStringList{};
+    QTest::addColumn<QString>("refused");      // why it is not put back; empty: it is
+    QTest::newRow("a CHECK constraint") << ", CHECK (length(quartergpa2) < 3)" << QStringList{}
+                                        << "table \"GPA\" has a CHECK constraint";
     QTest::newRow("an extra 10 MB table")
         << QString() << QStringList{"CREATE TABLE extra (data BLOB)",
-                                    "INSERT INTO extra VALUES (zeroblob(10 * 1024 * 1024))"};
+                                    "INSERT INTO extra VALUES (zeroblob(10 * 1024 * 1024))"}
+        << QString();
     QTest::newRow("two rows") << QString()
-                              << QStringList{"INSERT INTO GPA (quartergpa1, quartergpa2) VALUES ('9.99', '99')"};
-    QTest::newRow("an index") << QString() << QStringList{"CREATE INDEX byterm ON GPA (quartergpa1)"};
+                              << QStringList{"INSERT INTO GPA (quartergpa1, quartergpa2) VALUES ('9.99', '99')"}
+                              << QString();
+    QTest::newRow("an index") << QString() << QStringList{"CREATE INDEX byterm ON GPA (quartergpa1)"} << QString();
 }
 
 void tst_Replacement::restorePutsBackFiguresOnly()
 {
     QFETCH(QString, tableExtra);
     QFETCH(QStringList, statements);
+    QFETCH(QString, refused);
     DataHome home;
     makeDataFile(QStringLiteral("1"));
     const QStringList schemaBefore = schemaOf(DataHome::file());
@@ -180,6 +184,15 @@ void tst_Replacement::restorePutsBackFiguresOnly()
                      QString());
         }
         QString kept;
+        if (!refused.isEmpty()) {
+            const qsizetype keptBefore = snapshots.list().size();
+            QVERIFY(!snapshots.restore(source, &kept));
+            QVERIFY2(snapshots.error().contains(refused), qPrintable(snapshots.error()));
+            QCOMPARE(termOnePoints(DataHome::file()), QStringLiteral("1"));
+            QCOMPARE(schemaOf(DataHome::file()), schemaBefore);
+            QCOMPARE(snapshots.list().size(), keptBefore);
+            continue;
+        }
         QVERIFY2(snapshots.restore(source, &kept), qPrintable(snapshots.error()));
         PlainConnection live;
         QCOMPARE(live.field(QStringLiteral("quartergpa1")).toString(), QStringLiteral("3.25"));

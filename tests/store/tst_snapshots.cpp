@@ -36,11 +36,8 @@ namespace {
 // A data file made the way Velmora makes it, with `points` in term 1.
 void makeDataFile(const QString &points)
 {
-    GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(store.fault().reason()));
-    QList<qint64> ids;
-    QVERIFY(store.recordIds(&ids));
-    QVERIFY(store.updateRecord(ids.first(), {{QStringLiteral("quartergpa1"), points}}));
+    makeStoreFile();
+    storeTexts({{QStringLiteral("quartergpa1"), points}});
 }
 
 QString termOnePoints(const QString &path)

@@ -26,7 +26,7 @@ const QString Points2 = GradeRecord::termPointsField(2);
 struct Shown
 {
     QStringList texts{QString(), QString(), QString()};
-    Session session{MainScreenName};
+    Session session{Session::Place::at(DataFile::standardPath(), GradeStore::Access::DataFolder)};
 
     Shown()
     {
@@ -43,13 +43,12 @@ struct Shown
     }
 };
 
-// A data file made the way Velmora makes it (storefixture's makeStoreFile
-// words its failure through the screens' messages, which this test links
-// nothing of).
+// A data file made the way Velmora makes it.
 void makeDataFile()
 {
     GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(store.fault().reason()));
+    const StoreResult<> opened = openDataFile(store);
+    QVERIFY2(opened, qPrintable(opened.fault.reason()));
 }
 
 } // namespace
@@ -133,7 +132,7 @@ void tst_WriteBack::aClashIsAValue()
     QCOMPARE(screen.session.lastStop(), stop);
     QCOMPARE(screen.session.wasCancelled(), !stored);
     QCOMPARE(clashes.size(), 1);
-    QCOMPARE(clashes.first().changed, (QList<QPair<QString, QString>>{{Points1, "9"}}));
+    QCOMPARE(clashes.first().changed, (QList<GradeStore::Clash>{{Points1, QStringLiteral("9")}}));
     QCOMPARE(clashes.first().typed.value(Points1), QStringLiteral("5"));
     QCOMPARE(other.field(Points1).toString(), pointsInFile);
     QCOMPARE(other.field(Hours1).toString(), stored ? QStringLiteral("6") : QString());
