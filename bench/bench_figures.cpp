@@ -58,8 +58,10 @@ double runOnce(const Series &series)
 bool makeFullRecord()
 {
     GradeStore store;
-    QList<qint64> ids;
-    if (!store.open(GradeStore::MainScreenFileName) || !store.recordIds(&ids))
+    if (!store.open(DataFile::standardPath(), GradeStore::Access::DataFolder))
+        return false;
+    const StoreResult<QList<qint64>> ids = store.recordIds();
+    if (!ids || ids.value.isEmpty())
         return false;
     QList<QPair<QString, QString>> texts;
     for (int term = 1; term <= GradeRecord::TermCount; ++term) {
@@ -72,7 +74,10 @@ bool makeFullRecord()
     }
     texts.append({GradeRecord::termPointsField(GradeRecord::TotalsIndex), QStringLiteral("525")});
     texts.append({GradeRecord::termHoursField(GradeRecord::TotalsIndex), QStringLiteral("160")});
-    return store.updateRecord(ids.first(), texts);
+    GradeFigures figures;
+    for (const auto &[field, text] : std::as_const(texts))
+        figures.setText(field, text);
+    return bool(store.save(ids.value.first(), GradeFigures(), figures));
 }
 
 } // namespace
@@ -93,7 +98,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "bench_figures: the full record could not be made\n");
         return 1;
     }
-    const QString file = GradeStore::dataFilePath();
+    const QString file = DataFile::standardPath();
     const QString figures = QStringLiteral(VELMORA_FIGURES);
     const QString pdf = home.filePath(QStringLiteral("transcript.pdf"));
     QList<Series> all{

@@ -5,7 +5,7 @@
 #include "app/signalnotifier.h"
 #include "screens/screenfactory.h"
 #include "store/datafilelock.h"
-#include "store/gradestore.h"
+#include "ui/screenfile.h"
 #include "ui/screenfonts.h"
 #include "ui/screennavigator.h"
 #include "ui/screenstyle.h"
@@ -38,7 +38,7 @@ int run(int argc, char *argv[], int *endingSignal)
                      Qt::QueuedConnection);
     OutsideRequests outside(navigator);
 
-    DataFileLock lock(GradeStore::dataFilePath());
+    DataFileLock lock(ScreenFile::path());
     switch (lock.take()) {
     case DataFileLock::Outcome::Taken:
         if (!outside.answerSecondStarts(lock.dataFilePath()))

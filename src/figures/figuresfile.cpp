@@ -4,6 +4,7 @@
 #include "store/datafile.h"
 #include "store/datafilelock.h"
 #include "store/gradestore.h"
+#include "store/replacement.h"
 #include "store/snapshots.h"
 #include "store/storefault.h"
 
@@ -22,6 +23,13 @@ std::unique_ptr<DataFileLock> &heldLock()
     return lock;
 }
 
+// The file chosen with --file; empty: the user's own.
+QString &chosenPath()
+{
+    static QString chosen;
+    return chosen;
+}
+
 QString native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
@@ -29,26 +37,36 @@ QString native(const QString &path)
 
 QString faultText(const StoreFault &fault)
 {
+    if (fault.code == StoreFault::Code::NoRecord)
+        return QStringLiteral("%1 holds no record of figures").arg(native(fault.path));
     return QStringLiteral("%1: %2").arg(native(fault.path), fault.reason());
 }
 
-bool openAndLoad(GradeStore &store, GradeFigures *figures, qint64 *id, QString *error)
+bool openAndLoad(GradeStore &store, const QString &path, GradeStore::Access access,
+                 GradeFigures *figures, qint64 *id, QString *error)
 {
-    QList<qint64> ids;
-    if (!store.open(GradeStore::MainScreenFileName) || !store.recordIds(&ids)) {
-        *error = faultText(store.fault());
+    const StoreResult<> opened = store.open(path, access);
+    if (!opened) {
+        *error = faultText(opened.fault);
         return false;
     }
-    if (ids.isEmpty()) {
-        *error = QStringLiteral("%1 holds no record of figures").arg(native(DataFile::path()));
+    const StoreResult<QList<qint64>> ids = store.recordIds();
+    if (!ids) {
+        *error = faultText(ids.fault);
         return false;
     }
-    if (!store.load(ids.first(), figures)) {
-        *error = faultText(store.fault());
+    if (ids.value.isEmpty()) {
+        *error = QStringLiteral("%1 holds no record of figures").arg(native(store.path()));
         return false;
     }
+    const StoreResult<GradeStore::Loaded> loaded = store.load(ids.value.first());
+    if (!loaded) {
+        *error = faultText(loaded.fault);
+        return false;
+    }
+    *figures = loaded.value.figures;
     if (id)
-        *id = ids.first();
+        *id = ids.value.first();
     return true;
 }
 
@@ -56,14 +74,15 @@ bool openAndLoad(GradeStore &store, GradeFigures *figures, qint64 *id, QString *
 
 void FiguresFile::choose(const QString &path)
 {
-    DataFile::usePath(path);
+    chosenPath() = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
 }
 
 QString FiguresFile::path()
 {
-    return DataFile::path();
+    return chosenPath().isEmpty() ? DataFile::standardPath() : chosenPath();
 }
 
+// Reading opens the file read-only: nothing is made, written or narrowed.
 bool FiguresFile::read(GradeFigures *figures, QString *error)
 {
     if (!QFileInfo(path()).exists() && !QFileInfo(path()).isSymLink()) {
@@ -72,25 +91,12 @@ bool FiguresFile::read(GradeFigures *figures, QString *error)
         return false;
     }
     GradeStore store;
-    return openAndLoad(store, figures, nullptr, error);
+    return openAndLoad(store, path(), GradeStore::Access::ReadOnly, figures, nullptr, error);
 }
 
 bool FiguresFile::readOther(const QString &otherPath, GradeFigures *figures, QString *error)
 {
-    // Opening makes a file where none is: look first.
-    if (!QFileInfo(otherPath).isFile()) {
-        *error = QStringLiteral("there is no file %1").arg(native(otherPath));
-        return false;
-    }
-    const QString previous = DataFile::path();
-    DataFile::usePath(otherPath);
-    bool ok = false;
-    {
-        GradeStore store;
-        ok = openAndLoad(store, figures, nullptr, error);
-    }
-    DataFile::usePath(previous);
-    return ok;
+    return Replacement::readFigures(otherPath, figures, error);
 }
 
 bool FiguresFile::takeLock(QString *error)
@@ -99,6 +105,8 @@ bool FiguresFile::takeLock(QString *error)
     switch (lock->take()) {
     case DataFileLock::Outcome::Taken:
         heldLock() = std::move(lock);
+        // What an import or restore killed midway left is cleared now.
+        Snapshots(path()).removeLeftOvers();
         return true;
     case DataFileLock::Outcome::HeldElsewhere:
         // The lock file names the program that holds it.
@@ -129,27 +137,35 @@ bool FiguresFile::write(const GradeFigures &figures, QString *kept, QString *err
 {
     // Where there is no file yet, it is made as Velmora makes it at its
     // first start, and there is nothing to keep.
-    const bool existed = QFileInfo(path()).exists();
+    Replacement replacement(path(), Replacement::Step::Import);
+    // The user's own file lives in Velmora's data folder, made as at the
+    // first start; a file chosen with --file is made in its folder as it is.
+    const GradeStore::Access access = chosenPath().isEmpty() ? GradeStore::Access::DataFolder
+                                                             : GradeStore::Access::ReadWrite;
     GradeStore store;
     GradeFigures current;
     qint64 id = 0;
-    if (!openAndLoad(store, &current, &id, error))
+    if (!openAndLoad(store, path(), access, &current, &id, error))
         return false;
     const QStringList changed = figures.differingFields(current);
     if (changed.isEmpty())
         return true;
-    Snapshots snapshots(path());
-    if (existed && !snapshots.take(kept)) {
+    const Replacement::Outcome outcome = replacement.replaceFigures(store, id, current, figures);
+    if (kept)
+        *kept = replacement.kept();
+    switch (outcome) {
+    case Replacement::Outcome::Replaced:
+        return true;
+    case Replacement::Outcome::NoSnapshot:
+    case Replacement::Outcome::Declined:
         *error = QStringLiteral("no copy of the figures could be kept before changing them, so "
                                 "nothing was changed: %1")
-                     .arg(snapshots.error());
+                     .arg(replacement.snapshotError());
+        return false;
+    default:
+        *error = faultText(replacement.fault());
         return false;
     }
-    if (!store.save(id, figures, changed)) {
-        *error = faultText(store.fault());
-        return false;
-    }
-    return true;
 }
 
 } // namespace velmora

@@ -6,26 +6,25 @@
 #include "commands/helpcommand.h"
 #include "commands/printcommand.h"
 #include "store/graderecord.h"
-#include "store/gradestore.h"
-#include "store/snapshots.h"
+#include "store/replacement.h"
 #include "ui/messages.h"
 #include "ui/recordbinding.h"
 #include "ui/controlbuilder.h"
+#include "ui/screenfile.h"
 #include "ui/version.h"
 #include "ui/screennavigator.h"
+#include "ui/storeprompts.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 
-#include <cstdio>
-
 namespace velmora {
 
 namespace {
 
-const QString DatabaseName = GradeStore::MainScreenFileName;
+const QString DatabaseName = ScreenFile::MainScreenName;
 
 const char *const TermWords[] = {"First", "Second", "Third", "Fourth", "Fifth",
                                  "Sixth", "Seventh", "Eighth", "Ninth", "Tenth"};
@@ -202,13 +201,11 @@ void MainScreen::clearAll()
     if (control<QLineEdit>(QStringLiteral("Text1"))->text().isEmpty())
         return;
     // The figures as the file holds them are kept first, so that they can be
-    // put back; a copy that cannot be made does not stop Clear All.
-    Snapshots snapshots(GradeStore::dataFilePath());
-    if (!snapshots.take())
-        std::fprintf(stderr, "Velmora could not keep a copy of your figures before Clear All: %s\n",
-                     qPrintable(snapshots.error()));
+    // put back; where no copy can be made, the user is asked first.
+    Replacement replacement(ScreenFile::path(), Replacement::Step::ClearAll,
+                            [this](const QString &reason) { return askClearWithoutCopy(this, reason); });
     // Whatever the file held, it keeps one record with every field empty.
-    if (m_binding->clearAll())
+    if (replacement.run([this] { return m_binding->clearAll(); }) == Replacement::Outcome::Replaced)
         control<QLineEdit>(QStringLiteral("Text23"))->clear();
 }
 

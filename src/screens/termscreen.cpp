@@ -3,10 +3,10 @@
 
 #include "calc/termcalculator.h"
 #include "store/graderecord.h"
-#include "store/gradestore.h"
 #include "ui/messages.h"
 #include "ui/recordbinding.h"
 #include "ui/controlbuilder.h"
+#include "ui/screenfile.h"
 #include "ui/screennavigator.h"
 
 #include <QLineEdit>
@@ -62,8 +62,8 @@ constexpr QSize GpaBoxSize(1095, 285);
 constexpr QSize GpaLabelSize(1095, 615);
 constexpr QSize RecordBarSize(1140, 345);
 
-const QString Term1Database = GradeStore::FirstTermFileName;
-const QString TermsDatabase = GradeStore::OtherTermsFileName;
+const QString Term1Database = ScreenFile::FirstTermName;
+const QString TermsDatabase = ScreenFile::OtherTermsName;
 
 } // namespace
 

@@ -30,12 +30,6 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-QString &chosenPath()
-{
-    static QString chosen;
-    return chosen;
-}
-
 QString dataHome()
 {
     const QString configured = qEnvironmentVariable("XDG_DATA_HOME");
@@ -120,26 +114,17 @@ bool DataFile::makeFolders(const QString &folder, QString *detail)
     return true;
 }
 
-void DataFile::usePath(const QString &filePath)
+QString DataFile::standardFolder()
 {
-    chosenPath() = filePath.isEmpty() ? QString() : QFileInfo(filePath).absoluteFilePath();
-}
-
-QString DataFile::folder()
-{
-    if (!chosenPath().isEmpty())
-        return QFileInfo(chosenPath()).absolutePath();
     return dataHome() + QLatin1Char('/') + FolderName;
 }
 
-QString DataFile::path()
+QString DataFile::standardPath()
 {
-    if (!chosenPath().isEmpty())
-        return chosenPath();
-    return folder() + QLatin1Char('/') + FileName;
+    return standardFolder() + QLatin1Char('/') + FileName;
 }
 
-DataFile::Outcome DataFile::checkFolder(const QString &folderPath, QString *detail)
+DataFile::Outcome DataFile::checkFolder(const QString &folderPath, bool narrowOwn, QString *detail)
 {
     const QByteArray name = native(folderPath);
     struct stat info {};
@@ -162,8 +147,8 @@ DataFile::Outcome DataFile::checkFolder(const QString &folderPath, QString *deta
         *detail = ownerName(info.st_uid);
         return Outcome::FolderOfAnotherUser;
     }
-    // A folder chosen with another file is the user's to arrange.
-    if (throughLink || info.st_uid != ::geteuid() || !(info.st_mode & GroupAndOthers) || !chosenPath().isEmpty())
+    // A folder of another file the user chose is the user's to arrange.
+    if (throughLink || info.st_uid != ::geteuid() || !(info.st_mode & GroupAndOthers) || !narrowOwn)
         return Outcome::Ready;
     // Narrowed through the folder opened, if it is still the one looked at.
     const int fd = openForMode(name, O_RDONLY | O_DIRECTORY);
@@ -176,17 +161,21 @@ DataFile::Outcome DataFile::checkFolder(const QString &folderPath, QString *deta
     return Outcome::Ready;
 }
 
-DataFile::Outcome DataFile::prepare(QString *detail)
+DataFile::Outcome DataFile::prepare(const QString &filePath, Making making, QString *detail)
 {
-    const QString folderPath = folder();
-    if (chosenPath().isEmpty() && !makeFolders(folderPath, detail))
+    const QString folderPath = QFileInfo(filePath).absolutePath();
+    if (making == Making::DataFolder && !makeFolders(folderPath, detail))
         return Outcome::CannotCreateFolder;
-    const Outcome folderOutcome = checkFolder(folderPath, detail);
+    if (making == Making::Nothing && !QFileInfo::exists(folderPath)) {
+        *detail = systemReason(ENOENT);
+        return Outcome::Missing;
+    }
+    const Outcome folderOutcome = checkFolder(folderPath, making == Making::DataFolder, detail);
     if (folderOutcome != Outcome::Ready)
         return folderOutcome;
 
     struct stat info {};
-    const QByteArray fileName = native(path());
+    const QByteArray fileName = native(filePath);
     if (::stat(fileName.constData(), &info) != 0) {
         if (errno != ENOENT) {
             *detail = systemReason(errno);
@@ -196,6 +185,10 @@ DataFile::Outcome DataFile::prepare(QString *detail)
         if (::lstat(fileName.constData(), &link) == 0) {
             *detail = QStringLiteral("a link to a file that does not exist");
             return Outcome::NotAFile;
+        }
+        if (making == Making::Nothing) {
+            *detail = systemReason(ENOENT);
+            return Outcome::Missing;
         }
         if (!makeFile(fileName, detail))
             return Outcome::CannotCreateFile;
@@ -215,11 +208,11 @@ DataFile::Outcome DataFile::prepare(QString *detail)
     return Outcome::Ready;
 }
 
-void DataFile::narrowFile(const Identity &accepted)
+void DataFile::narrowFile(const QString &filePath, const Identity &accepted)
 {
     if (!accepted.valid)
         return;
-    const int fd = openForMode(native(path()), O_RDONLY);
+    const int fd = openForMode(native(filePath), O_RDONLY);
     if (fd < 0)
         return;   // gone, or a link: left as it is
     struct stat info {};
@@ -262,10 +255,10 @@ QString DataFile::homeFolder()
     return QDir::rootPath();
 }
 
-DataFile::Identity DataFile::identity()
+DataFile::Identity DataFile::identity(const QString &filePath)
 {
     struct stat info {};
-    if (::stat(native(path()).constData(), &info) != 0)
+    if (::stat(native(filePath).constData(), &info) != 0)
         return {};
     return {info.st_dev, info.st_ino, true};
 }

@@ -20,25 +20,28 @@ namespace velmora {
 // folder, device, FIFO or socket at the path is refused.
 //
 // Modes are narrowed only through a file that was opened without following
-// a link and belongs to the user: the Velmora folder in prepare(), the file
-// itself only once the store has accepted its contents (narrowFile()). A
-// refused file, or a file reached through a link, keeps its mode.
+// a link and belongs to the user: Velmora's own data folder in prepare(),
+// the file itself only once the store has accepted its contents
+// (narrowFile()). A refused file, or a file reached through a link, keeps
+// its mode.
+//
+// Every function here works on the path it is given: which file a program
+// uses is decided once, at its top (standardPath(), or the file the user
+// names), and handed down.
 class DataFile
 {
 public:
     static constexpr QLatin1String FolderName{"Velmora"};
     static constexpr QLatin1String FileName{"Gpa.sqlite"};
 
-    static QString path();
-    static QString folder();
-
-    // Another file in place of the user's, for the rest of the run: the
-    // companion command's --file. Its folder is taken as it is (nothing is
-    // made above it); an empty path goes back to the user's file.
-    static void usePath(const QString &filePath);
+    // The user's data file by the XDG rule above, and its folder: worked
+    // out afresh from the environment at each call.
+    static QString standardPath();
+    static QString standardFolder();
 
     enum class Outcome {
-        Ready,               // a regular file stands at path()
+        Ready,               // a regular file stands at the path
+        Missing,             // nothing stands there, and nothing was to be made
         CannotCreateFolder,
         CannotCreateFile,
         NotAFile,            // something other than a regular file stands there
@@ -50,17 +53,25 @@ public:
     // the umask. `detail` gets the system's reason when one cannot be made.
     static bool makeFolders(const QString &folder, QString *detail);
 
-    // Makes what is missing, checks whose the folder and the file are, and
-    // narrows the folder where it is too open. `detail` gets the system's
-    // reason, what stands at the path instead of a file, or the other owner.
-    static Outcome prepare(QString *detail);
+    // What prepare() may make and change on the way to the file.
+    enum class Making {
+        Nothing,      // looks only: no folder, file or mode is made or changed
+        File,         // makes the file (0600) in a folder that must stand
+        DataFolder,   // Velmora's own data folder: makes the folders on the
+                      // way (0700) and the file, and keeps the folder private
+    };
+
+    // Makes what `making` allows of what is missing, and checks whose the
+    // folder and the file are. `detail` gets the system's reason, what
+    // stands at the path instead of a file, or the other owner.
+    static Outcome prepare(const QString &filePath, Making making, QString *detail);
 
     // The folder that will hold the file or the lock: a folder (a link to
-    // one is followed) of the user or of root; the user's own, not reached
-    // through a link, loses group and other access. Ready,
+    // one is followed) of the user or of root; with `narrow`, the user's
+    // own, not reached through a link, loses group and other access. Ready,
     // FolderOfAnotherUser, or CannotCreateFolder when it is not a folder or
     // cannot be looked at.
-    static Outcome checkFolder(const QString &folder, QString *detail);
+    static Outcome checkFolder(const QString &folder, bool narrow, QString *detail);
 
     // The user, or root.
     static bool isTrustedOwner(uid_t owner);
@@ -75,8 +86,9 @@ public:
     // The user's home folder: $HOME, or the account entry's.
     static QString homeFolder();
 
-    // Which file stands at path() now (a link is followed): two identities
-    // are equal only for the very same file; none stands there, invalid.
+    // Which file stands at `filePath` now (a link is followed): two
+    // identities are equal only for the very same file; none stands there,
+    // invalid.
     struct Identity
     {
         dev_t device = 0;
@@ -84,11 +96,11 @@ public:
         bool valid = false;
         friend bool operator==(const Identity &, const Identity &) = default;
     };
-    static Identity identity();
+    static Identity identity(const QString &filePath);
 
-    // Takes group and other access from the file at path(), when it is the
-    // regular file `accepted`, belongs to the user and is not a link.
-    static void narrowFile(const Identity &accepted);
+    // Takes group and other access from the file at `filePath`, when it is
+    // the regular file `accepted`, belongs to the user and is not a link.
+    static void narrowFile(const QString &filePath, const Identity &accepted);
 };
 
 } // namespace velmora

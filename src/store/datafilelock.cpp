@@ -115,7 +115,9 @@ bool DataFileLock::makeFolder()
     if (!DataFile::makeFolders(folder, &m_error))
         return false;
     QString detail;
-    switch (DataFile::checkFolder(folder, &detail)) {
+    // The folder is left as it stands: the store keeps its own data folder
+    // private when it opens the file there.
+    switch (DataFile::checkFolder(folder, false, &detail)) {
     case DataFile::Outcome::Ready:
         return true;
     case DataFile::Outcome::FolderOfAnotherUser:

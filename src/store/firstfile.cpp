@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/firstfile.h"
 
-#include "store/datafile.h"
 #include "store/graderecord.h"
 
 #include <QFile>
@@ -10,12 +9,14 @@
 
 namespace velmora::FirstFile {
 
-StoreFault::Code prepare(QString *detail)
+StoreFault::Code prepare(const QString &path, DataFile::Making making, QString *detail)
 {
     using Code = StoreFault::Code;
-    switch (DataFile::prepare(detail)) {
+    switch (DataFile::prepare(path, making, detail)) {
     case DataFile::Outcome::Ready:
         return Code::None;
+    case DataFile::Outcome::Missing:
+        return Code::FileMissing;
     case DataFile::Outcome::CannotCreateFolder:
         return Code::CannotCreateFolder;
     case DataFile::Outcome::CannotCreateFile:
@@ -30,14 +31,14 @@ StoreFault::Code prepare(QString *detail)
     return Code::Other;
 }
 
-bool isBrandNew()
+bool isBrandNew(const QString &path)
 {
-    return QFileInfo(DataFile::path()).size() == 0;
+    return QFileInfo(path).size() == 0;
 }
 
-bool hasDatabaseHeader()
+bool hasDatabaseHeader(const QString &path)
 {
-    QFile file(DataFile::path());
+    QFile file(path);
     return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
 }
 

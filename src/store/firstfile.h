@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "store/datafile.h"
 #include "store/storefault.h"
 
 #include <QString>
@@ -13,15 +14,16 @@ namespace velmora {
 // statement, with the one empty record, in one transaction.
 namespace FirstFile {
 
-// Makes what is missing of the folders and the file; Code::None when the
-// file stands ready, else the fault with the system's words in `detail`.
-StoreFault::Code prepare(QString *detail);
+// Makes what `making` allows of the folders and the file at `path`;
+// Code::None when the file stands ready, else the fault with the system's
+// words in `detail`.
+StoreFault::Code prepare(const QString &path, DataFile::Making making, QString *detail);
 
 // The file holds no byte at all: made by prepare() and not yet written.
-bool isBrandNew();
+bool isBrandNew(const QString &path);
 
 // The file starts as every SQLite database does.
-bool hasDatabaseHeader();
+bool hasDatabaseHeader(const QString &path);
 
 // CREATE TABLE for `table` with one TEXT column per GradeRecord field.
 QString createTableStatement(const QString &table);

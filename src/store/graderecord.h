@@ -18,6 +18,7 @@ public:
     static constexpr int TermCount = 10;
     static constexpr int ClassCount = 6;
     static constexpr int TotalsIndex = 11;
+    static constexpr QLatin1String TableName{"GPA"};
 
     static const QStringList &fieldNames();       // in table order
     static bool isField(const QString &name);

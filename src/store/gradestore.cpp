@@ -2,16 +2,14 @@
 #include "store/gradestore.h"
 
 #include "store/firstfile.h"
-#include "store/graderecord.h"
 #include "store/sqlitefault.h"
+#include "store/sqlitestatement.h"
 #include "store/tableshape.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlQuery>
+#include <QSet>
 #include <QStringDecoder>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -23,24 +21,14 @@ namespace {
 
 int s_busyTimeout = 3000;
 int s_statementTimeLimit = 5000;
-int s_connectionCount = 0;
 
 QString quoted(const QString &name)
 {
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
-// A bound value for a field text: never a null string, which SQLite would
-// store as no value.
-// Texts cross to the file as UTF-8 bytes cast to TEXT and come back as the
-// same bytes: handed over as UTF-16, SQLite takes a leading U+FEFF or U+FFFE
-// for a byte-order mark, drops it or swaps every character.
-QByteArray fieldText(const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    return bytes.isNull() ? QByteArray("") : bytes;
-}
-
+// Texts cross to the file as UTF-8 and come back as the same bytes: read as
+// a blob, so that SQLite converts nothing on the way.
 QString decodeFieldText(const QByteArray &bytes)
 {
     // A leading U+FEFF is part of the text, not a mark to skip.
@@ -48,44 +36,34 @@ QString decodeFieldText(const QByteArray &bytes)
     return bytes.isEmpty() ? QStringLiteral("") : QString(decode(bytes));
 }
 
-sqlite3 *handleOf(const QSqlDatabase &db)
+QByteArray selectOf(const QStringList &columns)
 {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
+    return QStringLiteral("SELECT %1 FROM \"%2\" WHERE rowid = ?")
+        .arg(columns.join(QLatin1String(", ")), GradeRecord::TableName)
+        .toUtf8();
 }
 
-QString textColumns(const QStringList &fields)
+QByteArray textsSelect(const QStringList &fields)
 {
     QStringList columns;
     columns.reserve(fields.size());
     for (const QString &field : fields)
-        columns.append(QStringLiteral("CAST(\"%1\" AS BLOB)").arg(field));
-    return columns.join(QLatin1String(", "));
+        columns.append(QStringLiteral("CAST(%1 AS BLOB)").arg(quoted(field)));
+    return selectOf(columns);
 }
 
-QString columnList(const QStringList &fields)
+// length() counts characters in a text, bytes in anything else, without
+// handing the text over.
+QByteArray lengthsSelect(const QStringList &fields)
 {
     QStringList columns;
     columns.reserve(fields.size());
     for (const QString &field : fields)
-        columns.append(quoted(field));
-    return columns.join(QLatin1String(", "));
+        columns.append(QStringLiteral("length(%1)").arg(quoted(field)));
+    return selectOf(columns);
 }
 
 } // namespace
-
-QString GradeStore::dataFilePath()
-{
-    return DataFile::path();
-}
-
-bool GradeStore::isKnownName(const QString &databaseName)
-{
-    // The screens' names differ only in letter case.
-    return databaseName.compare(MainScreenFileName, Qt::CaseInsensitive) == 0;
-}
 
 int GradeStore::busyTimeout()
 {
@@ -107,168 +85,178 @@ void GradeStore::setStatementTimeLimit(int milliseconds)
     s_statementTimeLimit = milliseconds;
 }
 
-GradeStore::GradeStore()
-    : m_connectionName(ConnectionPrefix + QString::number(++s_connectionCount))
-{
-}
+GradeStore::GradeStore() = default;
 
 GradeStore::~GradeStore()
 {
     close();
 }
 
-QSqlDatabase GradeStore::database() const
-{
-    return QSqlDatabase::database(m_connectionName, false);
-}
-
 bool GradeStore::isOpen() const
 {
-    return QSqlDatabase::contains(m_connectionName) && database().isOpen();
+    return m_db != nullptr;
 }
 
-bool GradeStore::open(const QString &databaseName)
-{
-    m_databaseName = databaseName;
-    return openAs(Action::Open);
-}
-
-bool GradeStore::openAs(Action action)
+StoreResult<> GradeStore::open(const QString &path, Access access)
 {
     close();
-    m_fault = {};
-    m_reopenBeforeWrite = false;
+    m_path = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    m_access = access;
+    return {{}, openAs(Action::Open)};
+}
 
-    if (!isKnownName(m_databaseName))
-        return fail(action, Fault::UnknownName, m_databaseName);
+StoreFault GradeStore::openAs(Action action)
+{
+    close();
+    m_reopenBeforeWrite = false;
+    if (m_path.isEmpty())
+        return fail(action, Fault::FileMissing);
+
+    const bool readOnly = m_access == Access::ReadOnly;
+    const DataFile::Making making = readOnly                   ? DataFile::Making::Nothing
+        : m_access == Access::DataFolder                       ? DataFile::Making::DataFolder
+                                                               : DataFile::Making::File;
     QString detail;
-    if (const Fault fault = FirstFile::prepare(&detail); fault != Fault::None)
+    if (const Fault fault = FirstFile::prepare(m_path, making, &detail); fault != Fault::None)
         return fail(action, fault, detail);
-    if (!connect(action))
-        return false;
-    if (!prepareTable(action)) {
+    // Read only, a file of no bytes is no record: it is not taken for a new one.
+    if (readOnly && FirstFile::isBrandNew(m_path))
+        return fail(action, Fault::EmptyFile);
+    if (StoreFault fault = connect(action); fault.isFault())
+        return fault;
+    if (StoreFault fault = prepareTable(action); fault.isFault()) {
         close();
-        return false;
+        return fault;
     }
-    DataFile::narrowFile(m_identity);
-    return true;
+    if (!readOnly)
+        DataFile::narrowFile(m_path, m_identity);
+    return {};
 }
 
 void GradeStore::close()
 {
     m_identity = {};
-    if (!QSqlDatabase::contains(m_connectionName))
+    if (!m_db)
         return;
-    m_limit.detach();   // before the connection's handle goes
-    database().close();
-    QSqlDatabase::removeDatabase(m_connectionName);
+    m_limit.detach();   // before the connection goes
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
 }
 
-// Opens the existing file read-write (mode=rw never creates one), shared, and
-// waits up to the busy timeout for another program's lock.
-bool GradeStore::connect(Action action)
+// Opens the existing file (never creating one), shared, and waits up to
+// the busy timeout for another program's lock.
+StoreFault GradeStore::connect(Action action)
 {
-    bool ready = false;
-    QSqlError error;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-        db.setDatabaseName(QUrl::fromLocalFile(dataFilePath()).toString(QUrl::FullyEncoded)
-                           + QLatin1String("?mode=rw"));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1")
-                                 .arg(s_busyTimeout));
-        if (db.open()) {
-            m_limit.attach(db, s_busyTimeout + s_statementTimeLimit);
-            ready = exec(db, action, QStringLiteral("PRAGMA synchronous = FULL"));
-        } else {
-            error = db.lastError();
+    const int flags = m_access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    const int result = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db, flags, nullptr);
+    if (result != SQLITE_OK) {
+        const StoreFault fault = engineFault(action, result);
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        return fault;
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, s_busyTimeout);
+    m_limit.attach(m_db, s_busyTimeout + s_statementTimeLimit);
+    if (m_access != Access::ReadOnly) {
+        if (StoreFault fault = exec(action, "PRAGMA synchronous = FULL"); fault.isFault()) {
+            close();
+            return fault;
         }
     }
-    if (ready) {
-        m_identity = DataFile::identity();
-        return true;
-    }
-    close();
-    return error.isValid() ? fail(action, error) : false;
+    m_identity = DataFile::identity(m_path);
+    return {};
 }
 
-bool GradeStore::readSchema(QSqlDatabase &db, Action action, Schema *schema)
+StoreFault GradeStore::readSchema(Action action, Schema *schema)
 {
-    QSqlQuery query(db);
-    if (!run(query, QStringLiteral("SELECT type, name FROM sqlite_master")))
-        return fail(action, query.lastError());
+    m_limit.restart();
+    SqliteStatement query(m_db, "SELECT type, name FROM sqlite_master");
     *schema = Schema::Empty;
-    while (query.next()) {
+    int result;
+    while ((result = query.step()) == SQLITE_ROW) {
         // A view by that name is there too, and TableShape says what it is.
-        const QString type = query.value(0).toString();
+        const QString type = query.text(0);
         const bool isTable = type == QLatin1String("table") || type == QLatin1String("view");
-        if (isTable && query.value(1).toString().compare(TableName, Qt::CaseInsensitive) == 0) {
+        if (isTable && query.text(1).compare(TableName, Qt::CaseInsensitive) == 0) {
             *schema = Schema::WithTable;
-            return true;
+            return {};
         }
         *schema = Schema::WithoutTable;
     }
-    return true;
+    return result == SQLITE_DONE ? StoreFault{} : engineFault(action, result);
 }
 
 // A brand-new file (no bytes at all) gets the table and its one empty record
 // in one transaction. Anything else without table "GPA" is someone else's
 // and is reported, never written to: SQLite also takes a file of a few bytes
 // for an empty database.
-bool GradeStore::prepareTable(Action action)
+StoreFault GradeStore::prepareTable(Action action)
 {
-    QSqlDatabase db = database();
+    const bool readOnly = m_access == Access::ReadOnly;
     Schema schema;
-    if (!readSchema(db, action, &schema))
-        return false;
-    if (schema == Schema::Empty && FirstFile::isBrandNew()) {
-        const bool made = inTransaction(action, [&](QSqlDatabase &tx) {
+    if (StoreFault fault = readSchema(action, &schema); fault.isFault())
+        return fault;
+    if (schema == Schema::Empty && !readOnly && FirstFile::isBrandNew(m_path)) {
+        StoreFault made = inTransaction(action, [&] {
             Schema again;
-            if (!readSchema(tx, action, &again))
-                return false;
-            if (again != Schema::Empty || !FirstFile::isBrandNew())
-                return true;   // another copy of the program made it meanwhile
-            return exec(tx, action, FirstFile::createTableStatement(TableName))
-                && insertRow(tx, action, {}, nullptr);
+            if (StoreFault fault = readSchema(action, &again); fault.isFault())
+                return fault;
+            if (again != Schema::Empty || !FirstFile::isBrandNew(m_path))
+                return StoreFault{};   // another copy of the program made it meanwhile
+            const QByteArray create = FirstFile::createTableStatement(TableName).toUtf8();
+            if (StoreFault fault = exec(action, create.constData()); fault.isFault())
+                return fault;
+            return insertRow(action, GradeFigures(), nullptr);
         });
-        if (!made || !readSchema(db, action, &schema))
-            return false;
+        if (made.isFault())
+            return made;
+        if (StoreFault fault = readSchema(action, &schema); fault.isFault())
+            return fault;
     }
-    if (schema == Schema::Empty && !FirstFile::hasDatabaseHeader())
+    if (schema == Schema::Empty && !FirstFile::hasDatabaseHeader(m_path))
         return fail(action, Fault::NotADatabase);
     if (schema != Schema::WithTable)
         return fail(action, Fault::TableMissing);
-    if (!checkShape(action))
-        return false;
+    if (StoreFault fault = checkShape(action); fault.isFault())
+        return fault;
 
-    const QString anyRecord = QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"%1\")").arg(TableName);
-    auto hasRecord = [&](QSqlDatabase &on, bool *found) {
-        QSqlQuery query(on);
-        if (!run(query, anyRecord) || !query.next())
-            return fail(action, query.lastError());
-        *found = query.value(0).toBool();
-        return true;
-    };
     bool found = false;
-    if (!hasRecord(db, &found))
-        return false;
+    if (StoreFault fault = hasRecord(action, &found); fault.isFault())
+        return fault;
     if (found)
-        return true;
-    return inTransaction(action, [&](QSqlDatabase &tx) {
+        return {};
+    if (readOnly)
+        return fail(action, Fault::NoRecord);
+    return inTransaction(action, [&] {
         bool foundNow = false;
-        if (!hasRecord(tx, &foundNow))
-            return false;
-        return foundNow || insertRow(tx, action, {}, nullptr);
+        if (StoreFault fault = hasRecord(action, &foundNow); fault.isFault())
+            return fault;
+        return foundNow ? StoreFault{} : insertRow(action, GradeFigures(), nullptr);
     });
 }
 
+StoreFault GradeStore::hasRecord(Action action, bool *found)
+{
+    static const QByteArray anyRecord =
+        QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"%1\")").arg(TableName).toUtf8();
+    m_limit.restart();
+    SqliteStatement query(m_db, anyRecord);
+    const int result = query.step();
+    if (result != SQLITE_ROW)
+        return engineFault(action, result);
+    *found = query.integer(0) != 0;
+    return {};
+}
+
 // Nothing has been written to the file before its shape passes.
-bool GradeStore::checkShape(Action action)
+StoreFault GradeStore::checkShape(Action action)
 {
     m_limit.restart();
-    const TableShape shape = TableShape::check(database(), TableName);
+    const TableShape shape = TableShape::check(m_db, TableName);
     switch (shape.verdict()) {
     case TableShape::Verdict::Usable:
-        return true;
+        return {};
     case TableShape::Verdict::NoTable:
         return fail(action, Fault::TableMissing);
     case TableShape::Verdict::FieldsMissing:
@@ -278,368 +266,294 @@ bool GradeStore::checkShape(Action action)
     case TableShape::Verdict::Unreadable:
         break;
     }
-    return fail(action, shape.error());
+    return engineFault(action, shape.errorCode());
 }
 
-bool GradeStore::recordIds(QList<qint64> *ids)
+StoreResult<QList<qint64>> GradeStore::recordIds()
 {
-    if (!ensureOpen(Action::Read))
-        return false;
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    if (!run(query, QStringLiteral("SELECT rowid FROM \"%1\" ORDER BY rowid").arg(TableName)))
-        return fail(Action::Read, query.lastError());
-    ids->clear();
-    while (query.next())
-        ids->append(query.value(0).toLongLong());
-    if (query.lastError().isValid())
-        return fail(Action::Read, query.lastError());
-    return true;
+    StoreResult<QList<qint64>> ids;
+    if (ids.fault = ensureOpen(Action::Read); ids.fault.isFault())
+        return ids;
+    static const QByteArray select =
+        QStringLiteral("SELECT rowid FROM \"%1\" ORDER BY rowid").arg(TableName).toUtf8();
+    m_limit.restart();
+    SqliteStatement query(m_db, select);
+    int result;
+    while ((result = query.step()) == SQLITE_ROW)
+        ids.value.append(query.integer(0));
+    if (result != SQLITE_DONE) {
+        ids.value.clear();
+        ids.fault = engineFault(Action::Read, result);
+    }
+    return ids;
 }
 
-// Two looks at the record: the length of each field first, which SQLite
-// works out without handing the text over, then the texts short enough for
-// a box. A field of hundreds of millions of characters thus never becomes a
-// string here.
-bool GradeStore::readRecord(qint64 id, const QStringList &fields, QStringList *texts,
-                            QHash<QString, qint64> *tooLong)
+// One transaction (BEGIN, deferred): SQLite takes the read lock at the
+// first SELECT and keeps it to the COMMIT, so no writer comes between the
+// lengths and the texts. With a bound, the lengths come first, which SQLite
+// works out without handing the text over: a field of hundreds of millions
+// of characters thus never becomes a string here.
+StoreResult<GradeStore::Loaded> GradeStore::load(qint64 id, qsizetype bound)
 {
-    texts->clear();
-    if (tooLong)
-        tooLong->clear();
-    if (fields.isEmpty())
-        return true;
-    Q_ASSERT(std::all_of(fields.cbegin(), fields.cend(), GradeRecord::isField));
-    if (!ensureOpen(Action::Read))
-        return false;
+    StoreResult<Loaded> loaded;
+    if (loaded.fault = ensureOpen(Action::Read); loaded.fault.isFault())
+        return loaded;
+    const QStringList &fields = GradeRecord::fieldNames();
 
-    // length() counts characters in a text, bytes in anything else.
-    QStringList lengths;
-    lengths.reserve(fields.size());
-    for (const QString &field : fields)
-        lengths.append(QStringLiteral("length(%1)").arg(quoted(field)));
-    QList<qint64> length;
-    {
-        QSqlQuery query(database());
-        query.setForwardOnly(true);
-        prepare(query, QStringLiteral("SELECT %1 FROM \"%2\" WHERE rowid = ?")
-                           .arg(lengths.join(QLatin1String(", ")), TableName));
-        query.addBindValue(id);
-        if (!run(query))
-            return fail(Action::Read, query.lastError());
-        if (!query.next()) {
-            if (query.lastError().isValid())
-                return fail(Action::Read, query.lastError());
-            return fail(Action::Read, Fault::RecordMissing);
+    auto read = [&]() -> StoreFault {
+        QList<qint64> lengths;
+        QStringList wanted = fields;
+        if (bound >= 0) {
+            static const QByteArray selectLengths = lengthsSelect(fields);
+            m_limit.restart();
+            SqliteStatement query(m_db, selectLengths);
+            query.bind(1, id);
+            m_limit.restart();
+            const int result = query.step();
+            if (result == SQLITE_DONE)
+                return fail(Action::Read, Fault::RecordMissing);
+            if (result != SQLITE_ROW)
+                return engineFault(Action::Read, result);
+            wanted.clear();
+            for (int i = 0; i < fields.size(); ++i) {
+                lengths.append(query.integer(i));   // no value: 0
+                if (lengths.last() <= bound)
+                    wanted.append(fields.at(i));
+            }
         }
-        for (int i = 0; i < fields.size(); ++i)
-            length.append(query.value(i).toLongLong());   // no value: 0
-    }
-
-    QStringList wanted;
-    for (int i = 0; i < fields.size(); ++i) {
-        if (length.at(i) <= MaxBoxText)
-            wanted.append(fields.at(i));
-    }
-    QHash<QString, QString> fetched;
-    if (!wanted.isEmpty()) {
-        QSqlQuery query(database());
-        query.setForwardOnly(true);
-        prepare(query, QStringLiteral("SELECT %1 FROM \"%2\" WHERE rowid = ?")
-                           .arg(textColumns(wanted), TableName));
-        query.addBindValue(id);
-        if (!run(query))
-            return fail(Action::Read, query.lastError());
-        if (!query.next()) {
-            if (query.lastError().isValid())
-                return fail(Action::Read, query.lastError());
-            return fail(Action::Read, Fault::RecordMissing);
+        QStringList texts(fields.size(), QStringLiteral(""));
+        if (!wanted.isEmpty()) {
+            static const QByteArray selectAll = textsSelect(fields);
+            m_limit.restart();
+            SqliteStatement query(m_db, wanted.size() == fields.size() ? selectAll : textsSelect(wanted));
+            query.bind(1, id);
+            m_limit.restart();
+            const int result = query.step();
+            if (result == SQLITE_DONE)
+                return fail(Action::Read, Fault::RecordMissing);
+            if (result != SQLITE_ROW)
+                return engineFault(Action::Read, result);
+            for (int i = 0; i < wanted.size(); ++i)
+                texts[GradeRecord::indexOf(wanted.at(i))] = decodeFieldText(query.rawBytes(i));
         }
-        for (int i = 0; i < wanted.size(); ++i)
-            fetched.insert(wanted.at(i), decodeFieldText(query.value(i).toByteArray()));   // no value reads as ""
-    }
-
-    texts->reserve(fields.size());
-    for (int i = 0; i < fields.size(); ++i) {
-        const QString &field = fields.at(i);
-        QString text = fetched.value(field);
-        // Characters beyond the first 65,536 count twice in a QString.
-        if (!fetched.contains(field) || text.size() > MaxBoxText) {
-            if (tooLong)
-                tooLong->insert(field, std::max<qint64>(length.at(i), text.size()));
-            text = QStringLiteral("");
+        if (bound >= 0) {
+            for (int i = 0; i < fields.size(); ++i) {
+                // Characters beyond the first 65,536 count twice in a QString.
+                if (lengths.at(i) > bound || texts.at(i).size() > bound) {
+                    loaded.value.leftOut.append({fields.at(i), std::max<qint64>(lengths.at(i), texts.at(i).size())});
+                    texts[i] = QStringLiteral("");
+                }
+            }
         }
-        texts->append(text);
-    }
-    return true;
-}
-
-// One statement inside BEGIN (deferred): SQLite takes the read lock at the
-// SELECT and keeps it to the COMMIT, so no writer comes between the fields.
-// Straight on SQLite's handle: the Qt driver would describe the 142 columns
-// afresh at every read, which costs more than the read itself.
-bool GradeStore::load(qint64 id, GradeFigures *figures)
-{
-    if (!ensureOpen(Action::Read))
-        return false;
-    sqlite3 *db = handleOf(database());
-    if (!db)
-        return fail(Action::Read, Fault::Other, QStringLiteral("the SQLite driver gave no handle"));
-    const auto engineFault = [&] {
-        return fail(Action::Read, QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(db)),
-                                            QSqlError::StatementError,
-                                            QString::number(sqlite3_extended_errcode(db))));
+        loaded.value.figures = *GradeFigures::fromTexts(texts);
+        return {};
     };
-    static const QByteArray select = QStringLiteral("SELECT %1 FROM \"%2\" WHERE rowid = ?")
-                                         .arg(textColumns(GradeRecord::fieldNames()), TableName)
-                                         .toUtf8();
-    m_limit.restart();
-    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return engineFault();
-    QStringList texts;
-    bool read = false;
-    sqlite3_stmt *statement = nullptr;
-    m_limit.restart();
-    int result = sqlite3_prepare_v2(db, select.constData(), int(select.size()), &statement, nullptr);
-    if (result == SQLITE_OK) {
-        sqlite3_bind_int64(statement, 1, id);
-        m_limit.restart();
-        result = sqlite3_step(statement);
+
+    if (loaded.fault = exec(Action::Read, "BEGIN"); loaded.fault.isFault())
+        return loaded;
+    loaded.fault = read();
+    if (!loaded.fault.isFault())
+        loaded.fault = exec(Action::Read, "COMMIT");
+    if (loaded.fault.isFault()) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);   // may find none left to undo
+        loaded.value = {};
     }
-    if (result == SQLITE_ROW) {
-        const int count = sqlite3_column_count(statement);
-        texts.reserve(count);
-        for (int i = 0; i < count; ++i) {
-            const auto *bytes = static_cast<const char *>(sqlite3_column_blob(statement, i));
-            const int size = sqlite3_column_bytes(statement, i);
-            texts.append(decodeFieldText(QByteArray::fromRawData(bytes, size)));   // no value reads as ""
-        }
-        read = true;
-    } else if (result == SQLITE_DONE) {
-        fail(Action::Read, Fault::RecordMissing);
-    } else {
-        engineFault();
-    }
-    sqlite3_finalize(statement);
-    if (read) {
-        m_limit.restart();
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
-            *figures = *GradeFigures::fromTexts(texts);
-            return true;
-        }
-        engineFault();
-    }
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);   // may find none left to undo
-    return false;
+    return loaded;
 }
 
-bool GradeStore::save(qint64 id, const GradeFigures &figures, const QStringList &fields,
-                      const QHash<QString, QString> &shown,
-                      QList<QPair<QString, QString>> *changedElsewhere)
+StoreResult<QList<GradeStore::Clash>> GradeStore::save(qint64 id, const GradeFigures &read,
+                                                       const GradeFigures &edited,
+                                                       const QStringList &unread)
 {
-    QList<QPair<QString, QString>> texts;
-    texts.reserve(fields.size());
-    for (const QString &field : fields)
-        texts.append({field, figures.text(field)});
-    return updateRecord(id, texts, shown, changedElsewhere);
-}
-
-bool GradeStore::insert(const GradeFigures &figures, qint64 *id)
-{
-    QHash<QString, QString> texts;
-    const QStringList &fields = GradeRecord::fieldNames();
-    for (qsizetype i = 0; i < fields.size(); ++i)
-        texts.insert(fields.at(i), figures.texts().at(i));
-    return insertRecord(texts, id);
-}
-
-bool GradeStore::updateRecord(qint64 id, const QList<QPair<QString, QString>> &texts,
-                              const QHash<QString, QString> &shown,
-                              QList<QPair<QString, QString>> *changedElsewhere)
-{
-    if (texts.isEmpty())
-        return true;
-    if (!ensureOpen(Action::Save))
-        return false;
-    QStringList assignments;
-    for (const auto &[field, text] : texts) {
-        Q_ASSERT(GradeRecord::isField(field));
-        assignments.append(quoted(field) + QLatin1String(" = CAST(? AS TEXT)"));
-    }
-    const QString sql = QStringLiteral("UPDATE \"%1\" SET %2 WHERE rowid = ?")
-                            .arg(TableName, assignments.join(QLatin1String(", ")));
-    return inTransaction(Action::Save, [&](QSqlDatabase &db) {
-        if (!findChanges(db, id, texts, shown, changedElsewhere))
-            return false;
-        QSqlQuery query(db);
-        prepare(query, sql);
-        for (const auto &[field, text] : texts)
-            query.addBindValue(fieldText(text));
-        query.addBindValue(id);
-        if (!run(query))
-            return fail(Action::Save, query.lastError());
-        if (query.numRowsAffected() == 0)
-            return fail(Action::Save, Fault::RecordMissing);
-        return true;
-    });
-}
-
-// Inside the write transaction, so that no other program can store a text
-// between this look and the write.
-bool GradeStore::findChanges(QSqlDatabase &db, qint64 id, const QList<QPair<QString, QString>> &texts,
-                             const QHash<QString, QString> &shown,
-                             QList<QPair<QString, QString>> *changedElsewhere)
-{
-    QStringList fields;
-    QStringList typed;
-    for (const auto &[field, text] : texts) {
-        if (shown.contains(field)) {
+    StoreResult<QList<Clash>> saved;
+    const QSet<QString> notRead(unread.cbegin(), unread.cend());
+    QStringList fields;     // what is written, in table order
+    QStringList checked;    // of those, what the caller read
+    const QStringList differing = edited.differingFields(read);
+    for (const QString &field : GradeRecord::fieldNames()) {
+        if (notRead.contains(field))
             fields.append(field);
-            typed.append(text);
+        else if (differing.contains(field))
+        {
+            fields.append(field);
+            checked.append(field);
         }
     }
     if (fields.isEmpty())
-        return true;
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    prepare(query, QStringLiteral("SELECT %1 FROM \"%2\" WHERE rowid = ?").arg(textColumns(fields), TableName));
-    query.addBindValue(id);
-    if (!run(query))
-        return fail(Action::Save, query.lastError());
-    if (!query.next())
-        return query.lastError().isValid() ? fail(Action::Save, query.lastError())
-                                           : fail(Action::Save, Fault::RecordMissing);
-    QList<QPair<QString, QString>> changed;
-    for (int i = 0; i < fields.size(); ++i) {
-        const QString stored = decodeFieldText(query.value(i).toByteArray());
-        if (stored != shown.value(fields.at(i)) && stored != typed.at(i))
-            changed.append({fields.at(i), stored});
-    }
-    if (changed.isEmpty())
-        return true;
-    if (changedElsewhere)
-        *changedElsewhere = changed;
-    QStringList names;
-    for (const auto &[field, stored] : std::as_const(changed))
-        names.append(GradeRecord::describe(field));
-    return fail(Action::Save, Fault::ChangedElsewhere, names.join(QLatin1String(", ")));
-}
+        return saved;
+    if (saved.fault = ensureOpen(Action::Save); saved.fault.isFault())
+        return saved;
 
-bool GradeStore::insertRecord(const QHash<QString, QString> &texts, qint64 *id)
-{
-    if (!ensureOpen(Action::Save))
-        return false;
-    return inTransaction(Action::Save, [&](QSqlDatabase &db) {
-        return insertRow(db, Action::Save, texts, id);
+    QStringList assignments;
+    for (const QString &field : std::as_const(fields))
+        assignments.append(quoted(field) + QLatin1String(" = ?"));
+    const QByteArray update = QStringLiteral("UPDATE \"%1\" SET %2 WHERE rowid = ?")
+                                  .arg(TableName, assignments.join(QLatin1String(", ")))
+                                  .toUtf8();
+
+    saved.fault = inTransaction(Action::Save, [&]() -> StoreFault {
+        // Inside the write transaction, so that no other program can store
+        // a text between this look and the write.
+        if (!checked.isEmpty()) {
+            m_limit.restart();
+            SqliteStatement query(m_db, textsSelect(checked));
+            query.bind(1, id);
+            m_limit.restart();
+            const int result = query.step();
+            if (result == SQLITE_DONE)
+                return fail(Action::Save, Fault::RecordMissing);
+            if (result != SQLITE_ROW)
+                return engineFault(Action::Save, result);
+            QStringList names;
+            for (int i = 0; i < checked.size(); ++i) {
+                const QString &field = checked.at(i);
+                const QString stored = decodeFieldText(query.rawBytes(i));
+                if (stored != read.text(field) && stored != edited.text(field)) {
+                    saved.value.append({field, stored});
+                    names.append(GradeRecord::describe(field));
+                }
+            }
+            if (!names.isEmpty())
+                return fail(Action::Save, Fault::ChangedElsewhere, names.join(QLatin1String(", ")));
+        }
+        m_limit.restart();
+        SqliteStatement query(m_db, update);
+        int mark = 0;
+        for (const QString &field : std::as_const(fields))
+            query.bind(++mark, edited.text(field));
+        query.bind(++mark, id);
+        m_limit.restart();
+        const int result = query.step();
+        if (result != SQLITE_DONE)
+            return engineFault(Action::Save, result);
+        if (sqlite3_changes(m_db) == 0)
+            return fail(Action::Save, Fault::RecordMissing);
+        return {};
     });
+    return saved;
 }
 
-bool GradeStore::insertRow(QSqlDatabase &db, Action action, const QHash<QString, QString> &texts,
-                           qint64 *id)
+StoreResult<qint64> GradeStore::insert(const GradeFigures &figures)
 {
-    const QStringList &fields = GradeRecord::fieldNames();
-    QStringList marks;
-    marks.fill(QStringLiteral("CAST(? AS TEXT)"), fields.size());
-    QSqlQuery query(db);
-    prepare(query, QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                       .arg(TableName, columnList(fields), marks.join(QLatin1String(", "))));
-    for (const QString &field : fields)
-        query.addBindValue(fieldText(texts.value(field)));
-    if (!run(query))
-        return fail(action, query.lastError());
+    StoreResult<qint64> inserted;
+    if (inserted.fault = ensureOpen(Action::Save); inserted.fault.isFault())
+        return inserted;
+    inserted.fault = inTransaction(Action::Save, [&] { return insertRow(Action::Save, figures, &inserted.value); });
+    return inserted;
+}
+
+StoreFault GradeStore::insertRow(Action action, const GradeFigures &figures, qint64 *id)
+{
+    static const QByteArray insert = [] {
+        const QStringList &fields = GradeRecord::fieldNames();
+        QStringList columns;
+        for (const QString &field : fields)
+            columns.append(quoted(field));
+        QStringList marks;
+        marks.fill(QStringLiteral("?"), fields.size());
+        return QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+            .arg(TableName, columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")))
+            .toUtf8();
+    }();
+    m_limit.restart();
+    SqliteStatement query(m_db, insert);
+    const QStringList &texts = figures.texts();
+    for (int i = 0; i < texts.size(); ++i)
+        query.bind(i + 1, texts.at(i));
+    m_limit.restart();
+    const int result = query.step();
+    if (result != SQLITE_DONE)
+        return engineFault(action, result);
     if (id)
-        *id = query.lastInsertId().toLongLong();
-    return true;
+        *id = sqlite3_last_insert_rowid(m_db);
+    return {};
 }
 
-bool GradeStore::deleteRecord(qint64 id)
+StoreResult<> GradeStore::deleteRecord(qint64 id)
 {
-    if (!ensureOpen(Action::Clear))
-        return false;
-    return inTransaction(Action::Clear, [&](QSqlDatabase &db) {
-        QSqlQuery query(db);
-        prepare(query, QStringLiteral("DELETE FROM \"%1\" WHERE rowid = ?").arg(TableName));
-        query.addBindValue(id);
-        return run(query) || fail(Action::Clear, query.lastError());
+    StoreResult<> deleted;
+    if (deleted.fault = ensureOpen(Action::Clear); deleted.fault.isFault())
+        return deleted;
+    static const QByteArray remove = QStringLiteral("DELETE FROM \"%1\" WHERE rowid = ?").arg(TableName).toUtf8();
+    deleted.fault = inTransaction(Action::Clear, [&]() -> StoreFault {
+        m_limit.restart();
+        SqliteStatement query(m_db, remove);
+        query.bind(1, id);
+        m_limit.restart();
+        const int result = query.step();
+        return result == SQLITE_DONE ? StoreFault{} : engineFault(Action::Clear, result);
     });
+    return deleted;
 }
 
-bool GradeStore::clearRecords(qint64 *id)
+StoreResult<qint64> GradeStore::clearRecords()
 {
-    if (!ensureOpen(Action::Clear))
-        return false;
-    return inTransaction(Action::Clear, [&](QSqlDatabase &db) {
-        return exec(db, Action::Clear, QStringLiteral("DELETE FROM \"%1\"").arg(TableName))
-            && insertRow(db, Action::Clear, {}, id);
+    StoreResult<qint64> cleared;
+    if (cleared.fault = ensureOpen(Action::Clear); cleared.fault.isFault())
+        return cleared;
+    static const QByteArray removeAll = QStringLiteral("DELETE FROM \"%1\"").arg(TableName).toUtf8();
+    cleared.fault = inTransaction(Action::Clear, [&]() -> StoreFault {
+        if (StoreFault fault = exec(Action::Clear, removeAll.constData()); fault.isFault())
+            return fault;
+        return insertRow(Action::Clear, GradeFigures(), &cleared.value);
     });
+    return cleared;
 }
 
 // BEGIN IMMEDIATE takes the write lock up front, so a writer waits for
 // another at most once, and either all of `work` reaches the file or none.
-bool GradeStore::inTransaction(Action action, const std::function<bool(QSqlDatabase &)> &work)
+StoreFault GradeStore::inTransaction(Action action, const std::function<StoreFault()> &work)
 {
-    QSqlDatabase db = database();
-    if (!exec(db, action, QStringLiteral("BEGIN IMMEDIATE")))
-        return false;
-    if (work(db) && exec(db, action, QStringLiteral("COMMIT")))
-        return true;
-    QSqlQuery rollback(db);
-    run(rollback, QStringLiteral("ROLLBACK"));   // may find none left to undo
-    return false;
+    if (StoreFault fault = exec(action, "BEGIN IMMEDIATE"); fault.isFault())
+        return fault;
+    StoreFault fault = work();
+    if (!fault.isFault())
+        fault = exec(action, "COMMIT");
+    if (fault.isFault())
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);   // may find none left to undo
+    return fault;
 }
 
-bool GradeStore::exec(QSqlDatabase &db, Action action, const QString &sql)
-{
-    QSqlQuery query(db);
-    return run(query, sql) || fail(action, query.lastError());
-}
-
-bool GradeStore::prepare(QSqlQuery &query, const QString &sql)
+StoreFault GradeStore::exec(Action action, const char *sql)
 {
     m_limit.restart();
-    return query.prepare(sql);
-}
-
-bool GradeStore::run(QSqlQuery &query)
-{
-    m_limit.restart();
-    return query.exec();
-}
-
-bool GradeStore::run(QSqlQuery &query, const QString &sql)
-{
-    m_limit.restart();
-    return query.exec(sql);
+    const int result = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+    return result == SQLITE_OK ? StoreFault{} : engineFault(action, result);
 }
 
 // Opens the file again when an earlier attempt left no connection, or when
 // the connection met a read-only or moved file: SQLite keeps such a
 // connection read-only even after the user has made the file writable.
-bool GradeStore::ensureOpen(Action action)
+StoreFault GradeStore::ensureOpen(Action action)
 {
     if (isOpen() && !m_reopenBeforeWrite)
-        return true;
+        return {};
     return openAs(action);
 }
 
-bool GradeStore::fail(Action action, Fault fault, const QString &detail)
+StoreFault GradeStore::fail(Action action, Fault code, const QString &detail)
 {
-    m_fault.code = fault;
-    m_fault.action = action;
-    m_fault.path = fault == Fault::UnknownName ? detail : dataFilePath();
-    m_fault.detail = detail;
-    m_fault.milliseconds = fault == Fault::Locked ? s_busyTimeout
-        : fault == Fault::TooSlow                 ? s_statementTimeLimit
-                                                  : 0;
-    if (fault == Fault::ReadOnly || fault == Fault::FolderReadOnly || fault == Fault::FileMoved)
+    StoreFault fault;
+    fault.code = code;
+    fault.action = action;
+    fault.path = m_path;
+    fault.detail = detail;
+    fault.milliseconds = code == Fault::Locked ? s_busyTimeout
+        : code == Fault::TooSlow               ? s_statementTimeLimit
+                                               : 0;
+    if (code == Fault::ReadOnly || code == Fault::FolderReadOnly || code == Fault::FileMoved)
         m_reopenBeforeWrite = true;
-    return false;
+    return fault;
 }
 
-bool GradeStore::fail(Action action, const QSqlError &error)
+StoreFault GradeStore::engineFault(Action action, int result)
 {
+    int code = m_db ? sqlite3_extended_errcode(m_db) : result;
+    if (code == SQLITE_OK)
+        code = result;
+    const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(result));
     QString detail;
-    const Fault fault = sqliteFault(error, dataFilePath(), m_limit.expired(), &detail);
+    const Fault fault = sqliteFault(code, message, m_path, m_limit.expired(), &detail);
     return fail(action, fault, detail);
 }
 

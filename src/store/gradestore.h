@@ -3,68 +3,79 @@
 
 #include "store/datafile.h"
 #include "store/gradefigures.h"
-#include "store/storefault.h"
+#include "store/graderecord.h"
 #include "store/statementtimelimit.h"
+#include "store/storefault.h"
 
-#include <QHash>
-#include <QLatin1String>
 #include <QList>
-#include <QPair>
-#include <QSqlError>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
-class QSqlDatabase;
-class QSqlQuery;
+struct sqlite3;
 
 namespace velmora {
 
-// The database file that holds every figure: one SQLite file, Gpa.sqlite, in
-// the user's data folder (DataFile), with table "GPA" of 142 text columns
-// named by GradeRecord.
+// The file that holds every figure: one SQLite file with table "GPA" of 142
+// text columns named by GradeRecord, at the path the program gives open().
+// Where that file is (the XDG rule of DataFile::standardPath(), or a file
+// the user names) is decided by the program, never here.
 //
-// open() reaches that file through any letter-case form of the name the data
-// screens use ("C:\Program Files\gpa\Gpa.mdb"); it creates the folder, the
-// file (mode 0600), the table and one empty record on first start, and gives
-// a table without a record its one empty record. A file that is not a
-// database, or whose table does not have the shape TableShape asks for, or
-// that belongs to another user, is reported and left as it is, its mode
-// too; an accepted file of the user's loses group and other access. Every change is one committed transaction
-// (rollback journal, synchronous=FULL); the file is shared with other
-// programs, which may hold it locked for up to busyTimeout() milliseconds.
-// Every statement is bounded in time (StatementTimeLimit): it may wait for a
-// lock up to the busy timeout and then run for up to statementTimeLimit().
+// Opened for writing, a missing file is made (mode 0600) with the table and
+// one empty record, and a table without a record gets its one empty record.
+// Opened read-only, nothing is made, written or narrowed: a missing or
+// empty file, a file without the table or without a record is refused. A
+// file that is not a database, or whose table does not have the shape
+// TableShape asks for, or that belongs to another user, is reported and left
+// as it is, its mode too; an accepted file of the user's, opened for
+// writing, loses group and other access. Every change is one committed
+// transaction (rollback journal, synchronous=FULL); the file is shared with
+// other programs, which may hold it locked for up to busyTimeout()
+// milliseconds. Every statement is bounded in time (StatementTimeLimit): it
+// may wait for a lock up to the busy timeout and then run for up to
+// statementTimeLimit().
 //
-// Each GradeStore owns one uniquely named connection, removed by close().
-// Every call that fails returns false and leaves its fault in fault(): a
-// code with its detail, from which the screens make their messages.
+// The store speaks to SQLite through its C API alone. Every call returns
+// its outcome as a value: what it gives, or the StoreFault that stopped it.
 class GradeStore
 {
 public:
-    // Why the last call failed, and what the user was doing.
     using Fault = StoreFault::Code;
     using Action = StoreFault::Action;
 
-    // The names under which the data screens know the figures' file, in
-    // their letter case: the main screen's, the first term's screen's and
-    // that of the screens of terms 2 to 10.
-    static constexpr QLatin1String MainScreenFileName{"C:\\Program Files\\gpa\\Gpa.mdb"};
-    static constexpr QLatin1String FirstTermFileName{"C:\\Program Files\\GPA\\Gpa.mdb"};
-    static constexpr QLatin1String OtherTermsFileName{"C:\\Program Files\\gpa\\GPA.mdb"};
+    static constexpr QLatin1String TableName = GradeRecord::TableName;
+    static constexpr qsizetype Unbounded = -1;
 
-    static constexpr QLatin1String TableName{"GPA"};
-    static constexpr QLatin1String FileName = DataFile::FileName;
-    static constexpr QLatin1String ConnectionPrefix{"velmora-store-"};
+    enum class Access {
+        ReadOnly,     // reads; never writes, makes or narrows anything
+        ReadWrite,    // reads and writes; a missing file is made in its folder
+        DataFolder,   // ReadWrite in Velmora's own data folder: the folders on
+                      // the way are made (0700) and the folder kept private
+    };
 
-    // The longest text a box is given, in characters. A line edit lays out
-    // its whole text: a million characters take about a second to show,
-    // ten million ten seconds and hundreds of megabytes.
-    static constexpr qsizetype MaxBoxText = 1'000'000;
+    // A field left out of a load: too long for the bound, never decoded.
+    struct LeftOut
+    {
+        QString field;
+        qint64 length = 0;   // in characters (bytes for a blob); in UTF-16
+                             // units where those are more
+        friend bool operator==(const LeftOut &, const LeftOut &) = default;
+    };
 
-    static QString dataFilePath();
-    static bool isKnownName(const QString &databaseName);
+    struct Loaded
+    {
+        GradeFigures figures;    // a field left out reads as the empty text
+        QList<LeftOut> leftOut;  // in table order
+    };
+
+    // A field that another program changed since the caller read it.
+    struct Clash
+    {
+        QString field;
+        QString inFile;   // the text the file holds now
+        friend bool operator==(const Clash &, const Clash &) = default;
+    };
 
     static int busyTimeout();            // milliseconds; 3000 unless set
     static void setBusyTimeout(int milliseconds);
@@ -75,88 +86,65 @@ public:
     ~GradeStore();
     Q_DISABLE_COPY_MOVE(GradeStore)
 
-    // Opens the figures' file under the name a data screen gives it.
-    bool open(const QString &databaseName);
+    // Opens the figures' file at `path`.
+    StoreResult<> open(const QString &path, Access access = Access::ReadWrite);
     void close();
     bool isOpen() const;
-    QString connectionName() const { return m_connectionName; }
+    QString path() const { return m_path; }
+    Access access() const { return m_access; }
 
-    // The cursor's records: their row ids in the table's order.
-    bool recordIds(QList<qint64> *ids);
+    // The table's records: their row ids in the table's order.
+    StoreResult<QList<qint64>> recordIds();
 
-    // Every field of one record, each text whole, read in one transaction
-    // (a deferred one, which takes no write lock): the texts are of one
-    // moment even while another program writes to the file.
-    bool load(qint64 id, GradeFigures *figures);
+    // Every field of one record, read in one transaction (a deferred one,
+    // which takes no write lock): the texts are of one moment even while
+    // another program writes to the file. With a `bound`, the length of
+    // each field is asked first, and a field longer than `bound` characters
+    // (or UTF-16 units) is never decoded: it reads as the empty text and is
+    // listed in leftOut with its length.
+    StoreResult<Loaded> load(qint64 id, qsizetype bound = Unbounded);
 
-    // Stores `fields` of `figures` into one record: updateRecord() with
-    // their texts, `shown` and `changedElsewhere` as there.
-    bool save(qint64 id, const GradeFigures &figures, const QStringList &fields,
-              const QHash<QString, QString> &shown = {},
-              QList<QPair<QString, QString>> *changedElsewhere = nullptr);
+    // Stores into one record, in one transaction, every field whose text in
+    // `edited` differs from `read` (what the caller loaded), and every field
+    // named in `unread` (fields the caller never read, such as those left
+    // out of a load: written as `edited` holds them, whatever the file
+    // holds). A field that the file no longer holds as `read` has it, and
+    // not as `edited` has it either, is a clash: then nothing is written,
+    // the fault is ChangedElsewhere and the value lists every clash.
+    StoreResult<QList<Clash>> save(qint64 id, const GradeFigures &read, const GradeFigures &edited,
+                                   const QStringList &unread = {});
 
-    // Adds a record holding `figures`.
-    bool insert(const GradeFigures &figures, qint64 *id);
+    // Adds a record holding `figures`; gives its row id.
+    StoreResult<qint64> insert(const GradeFigures &figures);
 
-    // The texts of `fields` (GradeRecord names) of one record; a field that
-    // holds no value reads as the empty text. A field longer than MaxBoxText
-    // is not fetched at all: it reads as the empty text, and `tooLong`, when
-    // given, gets its name with its length in characters.
-    bool readRecord(qint64 id, const QStringList &fields, QStringList *texts,
-                    QHash<QString, qint64> *tooLong = nullptr);
-
-    // Writes the given field texts into one record, in one transaction.
-    // `shown` holds, for some of these fields, the text the screen read from
-    // the file: when another program has since stored a third text in one of
-    // them, nothing is written, the fault is ChangedElsewhere and
-    // `changedElsewhere` gets each such field with the text it holds now.
-    bool updateRecord(qint64 id, const QList<QPair<QString, QString>> &texts,
-                      const QHash<QString, QString> &shown = {},
-                      QList<QPair<QString, QString>> *changedElsewhere = nullptr);
-
-    // Adds a record whose fields hold `texts` and the empty text elsewhere.
-    bool insertRecord(const QHash<QString, QString> &texts, qint64 *id);
-
-    bool deleteRecord(qint64 id);
+    StoreResult<> deleteRecord(qint64 id);
 
     // "Clear All": every record of the table gives way to one whose fields
-    // are all empty, in one transaction; `id` gets the new record's.
-    bool clearRecords(qint64 *id);
+    // are all empty, in one transaction; gives the new record's row id.
+    StoreResult<qint64> clearRecords();
 
     // The file this store opened; invalid while it is closed.
     DataFile::Identity fileIdentity() const { return m_identity; }
 
-    Fault lastFault() const { return m_fault.code; }
-    const StoreFault &fault() const { return m_fault; }
-
 private:
     enum class Schema { Empty, WithTable, WithoutTable };
 
-    QSqlDatabase database() const;
-    bool openAs(Action action);
-    bool connect(Action action);
-    bool readSchema(QSqlDatabase &db, Action action, Schema *schema);
-    bool prepareTable(Action action);
-    bool checkShape(Action action);
-    bool findChanges(QSqlDatabase &db, qint64 id, const QList<QPair<QString, QString>> &texts,
-                     const QHash<QString, QString> &shown,
-                     QList<QPair<QString, QString>> *changedElsewhere);
-    // Every statement is prepared and run through these, which start its
-    // time limit afresh.
-    bool prepare(QSqlQuery &query, const QString &sql);
-    bool run(QSqlQuery &query);
-    bool run(QSqlQuery &query, const QString &sql);
-    bool insertRow(QSqlDatabase &db, Action action, const QHash<QString, QString> &texts,
-                   qint64 *id);
-    bool inTransaction(Action action, const std::function<bool(QSqlDatabase &)> &work);
-    bool exec(QSqlDatabase &db, Action action, const QString &sql);
-    bool fail(Action action, Fault fault, const QString &detail = {});
-    bool fail(Action action, const QSqlError &error);
-    bool ensureOpen(Action action);
+    StoreFault openAs(Action action);
+    StoreFault connect(Action action);
+    StoreFault readSchema(Action action, Schema *schema);
+    StoreFault prepareTable(Action action);
+    StoreFault checkShape(Action action);
+    StoreFault hasRecord(Action action, bool *found);
+    StoreFault insertRow(Action action, const GradeFigures &figures, qint64 *id);
+    StoreFault inTransaction(Action action, const std::function<StoreFault()> &work);
+    StoreFault exec(Action action, const char *sql);
+    StoreFault ensureOpen(Action action);
+    StoreFault fail(Action action, Fault fault, const QString &detail = {});
+    StoreFault engineFault(Action action, int result);
 
-    QString m_connectionName;
-    QString m_databaseName;
-    StoreFault m_fault;
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    Access m_access = Access::ReadWrite;
     bool m_reopenBeforeWrite = false;
     DataFile::Identity m_identity;
     StatementTimeLimit m_limit;

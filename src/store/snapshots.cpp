@@ -2,6 +2,7 @@
 #include "store/snapshots.h"
 
 #include "store/datafile.h"
+#include "store/replacement.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,13 +26,32 @@ namespace {
 constexpr int BusyTimeoutMs = 3000;
 const QString NameFormat = QStringLiteral("yyyyMMdd'T'HHmmss.zzz'Z'");
 
-// "Gpa-20261213T064700.123Z.sqlite", with "-2", "-3"... where two are taken
-// within one millisecond.
+// "Gpa-000007-20261213T064700.123Z.sqlite": the number counts the snapshots
+// in the order they were made, so that the newest is the one made last
+// whatever the clock said. Earlier snapshots were named by the time alone,
+// "Gpa-20261213T064700.123Z.sqlite" with "-2", "-3"... within one
+// millisecond; they count as made before any numbered one.
 const QRegularExpression &namePattern()
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^Gpa-(\\d{8}T\\d{6}\\.\\d{3}Z)(?:-\\d+)?\\.sqlite$"));
+    static const QRegularExpression pattern(QStringLiteral(
+        "^Gpa-(?:(\\d{1,18})-)?(\\d{8}T\\d{6}\\.\\d{3}Z)(?:-(\\d{1,9}))?\\.sqlite$"));
     return pattern;
+}
+
+// What a copy cut short by a killed program leaves in the folder: the file
+// being written and SQLite's journal beside it.
+bool isLeftOver(const QString &name)
+{
+    return name.startsWith(QLatin1String("Gpa-"))
+        && (name.endsWith(QLatin1String(".sqlite.part")) || name.endsWith(QLatin1String(".sqlite.part-journal")));
+}
+
+// The file a path names, links followed: SQLite is asked not to follow any,
+// so that what it opens is the file checked here.
+QString resolved(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
 }
 
 // An SQLite connection that is closed whatever way the scope is left.
@@ -75,10 +95,12 @@ bool copyDatabase(Connection &from, Connection &to, QString *error)
     return true;
 }
 
-bool isRegularFile(const QString &path)
+// A regular file, or a link to one: the data file is often reached through a
+// link into a synced folder, and the screens read and write it there.
+bool isFileOrLinkToOne(const QString &path)
 {
     struct stat status{};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 } // namespace
@@ -102,25 +124,48 @@ bool Snapshots::fail(const QString &error)
 bool Snapshots::take(QString *taken)
 {
     m_error.clear();
+    removeLeftOvers();
     if (!copyOut(taken))
         return false;
     removeOld();
     return true;
 }
 
+void Snapshots::removeLeftOvers()
+{
+    const QDir dir(folder());
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &name : names) {
+        if (isLeftOver(name))
+            QFile::remove(dir.filePath(name));
+    }
+}
+
+bool Snapshots::isSnapshotName(const QString &name)
+{
+    return namePattern().match(name).hasMatch();
+}
+
 bool Snapshots::copyOut(QString *taken)
 {
-    if (!isRegularFile(m_dataFilePath))
+    if (!isFileOrLinkToOne(m_dataFilePath))
         return fail(QStringLiteral("there is no data file at %1 to keep").arg(QDir::toNativeSeparators(m_dataFilePath)));
     QString detail;
     if (!DataFile::makeFolders(folder(), &detail))
         return fail(QStringLiteral("the folder %1 could not be made: %2")
                         .arg(QDir::toNativeSeparators(folder()), detail));
 
+    // Through the folder's real place: SQLite opens the copy following no link.
+    const QString into = resolved(folder());
+    const QList<Snapshot> before = list();
+    qint64 number = before.isEmpty() ? 1 : before.first().number + 1;
     const QString stamp = QDateTime::currentDateTimeUtc().toString(NameFormat);
-    QString name = folder() + QStringLiteral("/Gpa-%1.sqlite").arg(stamp);
-    for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
-        name = folder() + QStringLiteral("/Gpa-%1-%2.sqlite").arg(stamp).arg(n);
+    const auto nameFor = [&] {
+        return into + QStringLiteral("/Gpa-%1-%2.sqlite").arg(number, 6, 10, QLatin1Char('0')).arg(stamp);
+    };
+    QString name = nameFor();
+    for (; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); name = nameFor())
+        ++number;
     const QString partial = name + QStringLiteral(".part");
 
     // Made 0600 before SQLite writes a page into it, whatever the umask.
@@ -135,7 +180,7 @@ bool Snapshots::copyOut(QString *taken)
     {
         Connection from;
         Connection to;
-        copied = from.open(m_dataFilePath, SQLITE_OPEN_READONLY, &detail)
+        copied = from.open(resolved(m_dataFilePath), SQLITE_OPEN_READONLY, &detail)
             && to.open(partial, SQLITE_OPEN_READWRITE, &detail) && copyDatabase(from, to, &detail);
     }
     if (!copied || ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(name).constData()) != 0) {
@@ -146,7 +191,7 @@ bool Snapshots::copyOut(QString *taken)
                         .arg(QDir::toNativeSeparators(m_dataFilePath), detail));
     }
     if (taken)
-        *taken = name;
+        *taken = folder() + QLatin1Char('/') + QFileInfo(name).fileName();
     return true;
 }
 
@@ -158,15 +203,20 @@ QList<Snapshots::Snapshot> Snapshots::list() const
         const QRegularExpressionMatch match = namePattern().match(name);
         if (!match.hasMatch())
             continue;
-        QDateTime taken = QDateTime::fromString(match.captured(1), NameFormat);
+        QDateTime taken = QDateTime::fromString(match.captured(2), NameFormat);
         taken.setTimeSpec(Qt::UTC);
-        found.append({folder() + QLatin1Char('/') + name, taken});
+        found.append({folder() + QLatin1Char('/') + name, taken, match.captured(1).toLongLong(),
+                      match.captured(3).toInt()});
     }
-    // Newest first; within one millisecond, the one with the higher number.
+    // Made last first. Among the unnumbered ones of earlier versions, which
+    // come after every numbered one, the time in the name and the number
+    // within one millisecond tell.
     std::stable_sort(found.begin(), found.end(), [](const Snapshot &a, const Snapshot &b) {
+        if (a.number != b.number)
+            return a.number > b.number;
         if (a.taken != b.taken)
             return a.taken > b.taken;
-        return a.path.size() != b.path.size() ? a.path.size() > b.path.size() : a.path > b.path;
+        return a.sameMoment > b.sameMoment;
     });
     return found;
 }
@@ -181,26 +231,12 @@ void Snapshots::removeOld()
 bool Snapshots::restore(const QString &snapshotPath, QString *keptBefore)
 {
     m_error.clear();
-    if (!isRegularFile(snapshotPath))
-        return fail(QStringLiteral("%1 is not a snapshot file").arg(QDir::toNativeSeparators(snapshotPath)));
-    if (!isRegularFile(m_dataFilePath))
-        return fail(QStringLiteral("there is no data file at %1 to put the figures into")
-                        .arg(QDir::toNativeSeparators(m_dataFilePath)));
-    // The old snapshots are trimmed only once the chosen one is back: it may
-    // be the oldest kept.
-    if (!copyOut(keptBefore))
-        return false;
-    QString detail;
-    bool restored = false;
-    {
-        Connection from;
-        Connection to;
-        restored = from.open(snapshotPath, SQLITE_OPEN_READONLY, &detail)
-            && to.open(m_dataFilePath, SQLITE_OPEN_READWRITE, &detail) && copyDatabase(from, to, &detail);
-    }
-    removeOld();
-    if (!restored)
-        return fail(QStringLiteral("%1 could not be put back: %2").arg(QDir::toNativeSeparators(snapshotPath), detail));
+    Replacement replacement(m_dataFilePath, Replacement::Step::Restore);
+    const Replacement::Outcome outcome = replacement.restore(snapshotPath);
+    if (keptBefore)
+        *keptBefore = replacement.kept();
+    if (outcome != Replacement::Outcome::Replaced)
+        return fail(replacement.error());
     return true;
 }
 

@@ -9,17 +9,18 @@ namespace velmora {
 
 // Copies of the data file kept before a step that replaces its figures
 // wholesale ("Clear All", an import, a restore), so that the figures can be
-// put back. They live in the folder "snapshots" beside the data file, 0700,
-// each one a complete SQLite file, 0600, named by the moment it was taken
-// (UTC): Gpa-20261213T064700.123Z.sqlite. The newest Kept are kept; older
-// ones are removed as a new one is taken.
+// put back. They live in the folder "snapshots" beside the data file (beside
+// the link, where the data file is reached through one), 0700, each one a
+// complete SQLite file, 0600, named by the order of making and the moment it
+// was taken (UTC): Gpa-000007-20261213T064700.123Z.sqlite. The newest Kept
+// are kept; older ones are removed as a new one is taken.
 //
 // A copy is made with SQLite's online backup, page by page under a read
 // lock, so it is a consistent file even while another program writes; it
 // is written under a temporary name and renamed when whole, so a copy cut
-// short never looks like a snapshot. Putting one back copies it over the
-// data file the same way, inside the data file's own locking: the file
-// keeps its place, owner and mode.
+// short never looks like a snapshot, and what a killed copy left is removed
+// before the next one. Putting one back (Replacement::restore) writes its
+// figures, and nothing else of the file, into the data file.
 class Snapshots
 {
 public:
@@ -29,8 +30,13 @@ public:
     struct Snapshot
     {
         QString path;
-        QDateTime taken;   // UTC
+        QDateTime taken;        // UTC, as the name says
+        qint64 number = 0;      // the order of making; 0 for the unnumbered ones of earlier versions
+        int sameMoment = 0;     // among unnumbered ones of one millisecond, the later one's is higher
     };
+
+    // A snapshot's file name as take() makes it (not a copy being made).
+    static bool isSnapshotName(const QString &fileName);
 
     explicit Snapshots(const QString &dataFilePath);
 
@@ -41,13 +47,18 @@ public:
     // reason in error().
     bool take(QString *taken = nullptr);
 
-    // Every snapshot in the folder, newest first.
+    // Every snapshot in the folder, the one made last first.
     QList<Snapshot> list() const;
 
-    // Copies `snapshotPath` over the data file, after a snapshot of the
-    // figures it replaces (`keptBefore` gets its path). The caller checks
-    // first that the snapshot is a file in Velmora's shape.
+    // Puts the figures of `snapshotPath` back into the data file, after a
+    // snapshot of the figures they replace (`keptBefore` gets its path):
+    // Replacement::restore. In the snapshots folder only a snapshot's own
+    // name is taken.
     bool restore(const QString &snapshotPath, QString *keptBefore = nullptr);
+
+    // Removes what copies cut short by a killed program left in the folder.
+    // Only the program that holds the data file's lock calls it.
+    void removeLeftOvers();
 
     QString error() const { return m_error; }
 

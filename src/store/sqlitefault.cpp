@@ -3,26 +3,14 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace velmora {
 
 namespace {
-
-// SQLite's primary result codes (the low byte of an extended code).
-enum SqliteCode {
-    SqliteCorrupt = 11,
-    SqliteBusy = 5,
-    SqliteLocked = 6,
-    SqliteReadOnly = 8,
-    SqliteInterrupt = 9,
-    SqliteFull = 13,
-    SqliteNotADatabase = 26,
-};
-constexpr int SqliteReadOnlyMoved = 1032;   // SQLITE_READONLY_DBMOVED
 
 // SQLite writes its journal beside the file: a folder the user cannot write
 // to stops every save of a file that is writable itself.
@@ -37,32 +25,31 @@ bool isFolderReadOnly(const QString &path)
 
 } // namespace
 
-StoreFault::Code sqliteFault(const QSqlError &error, const QString &path, bool timeLimitExpired,
-                             QString *detail)
+StoreFault::Code sqliteFault(int extendedCode, const QString &message, const QString &path,
+                             bool timeLimitExpired, QString *detail)
 {
     using Code = StoreFault::Code;
-    const int code = error.nativeErrorCode().toInt();
-    switch (code & 0xff) {
-    case SqliteBusy:
-    case SqliteLocked:
+    switch (extendedCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
         return Code::Locked;
-    case SqliteReadOnly:
-        if (code == SqliteReadOnlyMoved)
+    case SQLITE_READONLY:
+        if (extendedCode == SQLITE_READONLY_DBMOVED)
             return Code::FileMoved;
         return isFolderReadOnly(path) ? Code::FolderReadOnly : Code::ReadOnly;
-    case SqliteFull:
+    case SQLITE_FULL:
         return Code::DiskFull;
-    case SqliteNotADatabase:
-    case SqliteCorrupt:
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
         return Code::NotADatabase;
-    case SqliteInterrupt:
+    case SQLITE_INTERRUPT:
         if (timeLimitExpired)
             return Code::TooSlow;
         break;
     default:
         break;
     }
-    *detail = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    *detail = message;
     return Code::Other;
 }
 

@@ -3,15 +3,15 @@
 
 #include "store/storefault.h"
 
-class QSqlError;
-
 namespace velmora {
 
-// SQLite's errors as the store's faults. `path` is the data file (whose
-// folder tells a read-only folder from a read-only file); `timeLimitExpired`
-// tells an interrupt of StatementTimeLimit from any other. `detail` gets the
-// engine's words for a fault of no known kind (Other).
-StoreFault::Code sqliteFault(const QSqlError &error, const QString &path, bool timeLimitExpired,
-                             QString *detail);
+// SQLite's errors as the store's faults. `extendedCode` is the engine's
+// extended result code and `message` its words; `path` is the data file
+// (whose folder tells a read-only folder from a read-only file);
+// `timeLimitExpired` tells an interrupt of StatementTimeLimit from any
+// other. `detail` gets the engine's words for a fault of no known kind
+// (Other).
+StoreFault::Code sqliteFault(int extendedCode, const QString &message, const QString &path,
+                             bool timeLimitExpired, QString *detail);
 
 } // namespace velmora

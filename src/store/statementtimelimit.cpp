@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/statementtimelimit.h"
 
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QVariant>
-
 #include <sqlite3.h>
 
 namespace velmora {
@@ -15,16 +11,6 @@ namespace {
 // the clock: about a few microseconds of work.
 constexpr int InstructionsPerCheck = 1000;
 
-sqlite3 *handleOf(const QSqlDatabase &db)
-{
-    if (!db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
-
 } // namespace
 
 StatementTimeLimit::~StatementTimeLimit()
@@ -32,11 +18,11 @@ StatementTimeLimit::~StatementTimeLimit()
     detach();
 }
 
-void StatementTimeLimit::attach(const QSqlDatabase &db, int milliseconds)
+void StatementTimeLimit::attach(sqlite3 *db, int milliseconds)
 {
     detach();
     m_limit = milliseconds;
-    m_handle = handleOf(db);
+    m_handle = db;
     restart();
     if (m_handle)
         sqlite3_progress_handler(m_handle, InstructionsPerCheck, &StatementTimeLimit::onProgress, this);

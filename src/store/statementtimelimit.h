@@ -3,7 +3,6 @@
 
 #include <QElapsedTimer>
 
-class QSqlDatabase;
 struct sqlite3;
 
 namespace velmora {
@@ -25,7 +24,7 @@ public:
 
     // Watches the open connection `db` until detach() or until it is
     // attached to another one.
-    void attach(const QSqlDatabase &db, int milliseconds);
+    void attach(sqlite3 *db, int milliseconds);
     void detach();
 
     void restart();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/storefault.h"
 
-#include "store/gradestore.h"
+#include "store/graderecord.h"
 
 #include <QFileInfo>
 
@@ -20,17 +20,17 @@ QString secondsText(int milliseconds)
 
 QString StoreFault::reason() const
 {
+    const QString folder = QFileInfo(path).absolutePath();
     QString reason;
     switch (code) {
     case Code::None:
         return {};
     case Code::UnknownName:
         reason = QStringLiteral("that is not the file that holds your figures; Velmora keeps "
-                                "them in %1").arg(GradeStore::dataFilePath());
+                                "them in %1").arg(detail);
         break;
     case Code::CannotCreateFolder:
-        reason = QStringLiteral("its folder %1 could not be created (%2)")
-                     .arg(QFileInfo(GradeStore::dataFilePath()).absolutePath(), detail);
+        reason = QStringLiteral("its folder %1 could not be created (%2)").arg(folder, detail);
         break;
     case Code::CannotCreateFile:
         reason = QStringLiteral("the file could not be created (%1)").arg(detail);
@@ -44,7 +44,7 @@ QString StoreFault::reason() const
                                 "leaves it as it is");
         break;
     case Code::TableMissing:
-        reason = QStringLiteral("the file has no table \"%1\"").arg(GradeStore::TableName);
+        reason = QStringLiteral("the file has no table \"%1\"").arg(GradeRecord::TableName);
         break;
     case Code::FieldMissing:
         reason = detail;
@@ -54,19 +54,27 @@ QString StoreFault::reason() const
         break;
     case Code::RecordMissing:
         reason = QStringLiteral("the record is no longer in table \"%1\"; another program may "
-                                "have removed it").arg(GradeStore::TableName);
+                                "have removed it").arg(GradeRecord::TableName);
+        break;
+    case Code::NoRecord:
+        reason = QStringLiteral("table \"%1\" holds no record of figures").arg(GradeRecord::TableName);
+        break;
+    case Code::EmptyFile:
+        reason = QStringLiteral("the file is empty: it holds no figures");
+        break;
+    case Code::FileMissing:
+        reason = QStringLiteral("there is no such file");
         break;
     case Code::ReadOnly:
         reason = QStringLiteral("the file is read-only");
         break;
     case Code::FolderReadOnly:
         reason = QStringLiteral("its folder %1 is read-only, and Velmora saves by writing a "
-                                "journal beside the file").arg(QFileInfo(GradeStore::dataFilePath()).absolutePath());
+                                "journal beside the file").arg(folder);
         break;
     case Code::FolderOfAnotherUser:
         reason = QStringLiteral("its folder %1 belongs to %2, who could read and change your "
-                                "figures there, so Velmora does not use it")
-                     .arg(QFileInfo(GradeStore::dataFilePath()).absolutePath(), detail);
+                                "figures there, so Velmora does not use it").arg(folder, detail);
         break;
     case Code::FileOfAnotherUser:
         reason = QStringLiteral("the file belongs to %1, who could read and change your figures "

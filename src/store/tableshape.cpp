@@ -2,12 +2,10 @@
 #include "store/tableshape.h"
 
 #include "store/graderecord.h"
+#include "store/sqlitestatement.h"
 
 #include <QHash>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QStringList>
-#include <QVariant>
 
 namespace velmora {
 
@@ -51,12 +49,83 @@ QString typeWords(const QString &declaredType)
     return declaredType.isEmpty() ? QStringLiteral("without a type") : declaredType;
 }
 
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+struct Token
+{
+    QString text;
+    bool quoted = false;
+};
+
+// Whether the CREATE TABLE statement `sql` holds the keyword CHECK: its
+// words are read past quoted names, texts and comments, in which the word
+// may stand without being one. `name` gets the constraint's name, where it
+// has one.
+bool hasCheckConstraint(const QString &sql, QString *name)
+{
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    QList<Token> tokens;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')
+            || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            QString text;
+            for (++i; i < n; ++i) {
+                if (sql.at(i) != close) {
+                    text += sql.at(i);
+                    continue;
+                }
+                // A doubled quote stands for itself inside the quotes.
+                if (close != QLatin1Char(']') && i + 1 < n && sql.at(i + 1) == close) {
+                    text += close;
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            ++i;
+            tokens.append({text, true});
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            while (i < n && sql.at(i) != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (isWordCharacter(c)) {
+            const qsizetype start = i;
+            while (i < n && isWordCharacter(sql.at(i)))
+                ++i;
+            const QString word = sql.mid(start, i - start);
+            if (word.compare(QLatin1String("CHECK"), Qt::CaseInsensitive) == 0) {
+                const qsizetype count = tokens.size();
+                if (count >= 2 && !tokens.at(count - 2).quoted
+                    && tokens.at(count - 2).text.compare(QLatin1String("CONSTRAINT"), Qt::CaseInsensitive) == 0)
+                    *name = tokens.at(count - 1).text;
+                return true;
+            }
+            tokens.append({word, false});
+        } else if (!c.isSpace()) {
+            tokens.append({QString(c), false});
+            ++i;
+        } else {
+            ++i;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
-TableShape TableShape::check(const QSqlDatabase &db, const QString &table)
+TableShape TableShape::check(sqlite3 *db, const QString &table)
 {
     TableShape shape;
-    if (shape.readEncoding(db) && shape.readKind(db, table) && shape.readFields(db, table))
+    if (shape.readEncoding(db) && shape.readKind(db, table) && shape.readFields(db, table)
+        && shape.readConstraints(db, table))
         shape.readTriggers(db, table);
     return shape;
 }
@@ -68,28 +137,21 @@ bool TableShape::refuse(Verdict verdict, const QString &reason)
     return false;
 }
 
-bool TableShape::unreadable(const QSqlQuery &query)
+bool TableShape::unreadable(sqlite3 *db, int result)
 {
-    m_error = query.lastError();
-    return refuse(Verdict::Unreadable, {});
+    m_errorCode = sqlite3_extended_errcode(db);
+    if (m_errorCode == SQLITE_OK)
+        m_errorCode = result;
+    return refuse(Verdict::Unreadable, QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
-// Runs `sql` with the table's name bound to its one mark, if it has one.
-bool TableShape::run(QSqlQuery &query, const QString &sql, const QString &table)
+bool TableShape::readEncoding(sqlite3 *db)
 {
-    if (table.isEmpty())
-        return query.exec(sql);
-    query.prepare(sql);
-    query.addBindValue(table);
-    return query.exec();
-}
-
-bool TableShape::readEncoding(const QSqlDatabase &db)
-{
-    QSqlQuery query(db);
-    if (!run(query, QStringLiteral("PRAGMA encoding"), {}) || !query.next())
-        return unreadable(query);
-    const QString encoding = query.value(0).toString();
+    SqliteStatement query(db, "PRAGMA encoding");
+    const int result = query.step();
+    if (result != SQLITE_ROW)
+        return unreadable(db, result);
+    const QString encoding = query.text(0);
     if (encoding == QLatin1String("UTF-8"))
         return true;
     return refuse(Verdict::Refused,
@@ -97,43 +159,47 @@ bool TableShape::readEncoding(const QSqlDatabase &db)
                       .arg(encoding));
 }
 
-bool TableShape::readKind(const QSqlDatabase &db, const QString &table)
+bool TableShape::readKind(sqlite3 *db, const QString &table)
 {
-    QSqlQuery query(db);
-    if (!run(query, QStringLiteral("SELECT type, wr FROM pragma_table_list "
-                                   "WHERE schema = 'main' AND name = ? COLLATE NOCASE"), table))
-        return unreadable(query);
-    if (!query.next())
+    SqliteStatement query(db, "SELECT type, wr FROM pragma_table_list "
+                              "WHERE schema = 'main' AND name = ? COLLATE NOCASE");
+    query.bind(1, table);
+    const int result = query.step();
+    if (result == SQLITE_DONE)
         return refuse(Verdict::NoTable, {});
-    const QString type = query.value(0).toString();
+    if (result != SQLITE_ROW)
+        return unreadable(db, result);
+    const QString type = query.text(0);
     const QString name = quoted(table);
     if (type == QLatin1String("view"))
         return refuse(Verdict::Refused, QStringLiteral("%1 in the file is a view, not a table").arg(name));
     if (type != QLatin1String("table"))
         return refuse(Verdict::Refused,
                       QStringLiteral("table %1 is a virtual table, not an ordinary one").arg(name));
-    if (query.value(1).toInt() != 0)
+    if (query.integer(1) != 0)
         return refuse(Verdict::Refused,
                       QStringLiteral("table %1 is a WITHOUT ROWID table, which keeps no record numbers")
                           .arg(name));
     return true;
 }
 
-bool TableShape::readFields(const QSqlDatabase &db, const QString &table)
+bool TableShape::readFields(sqlite3 *db, const QString &table)
 {
-    QSqlQuery query(db);
-    if (!run(query, QStringLiteral("SELECT name, type, hidden FROM pragma_table_xinfo(?)"), table))
-        return unreadable(query);
+    SqliteStatement query(db, "SELECT name, type, hidden FROM pragma_table_xinfo(?)");
+    query.bind(1, table);
     QHash<QString, Field> fields;
-    while (query.next()) {
-        const QString name = query.value(0).toString().toLower();
+    int result;
+    while ((result = query.step()) == SQLITE_ROW) {
+        const QString name = query.text(0).toLower();
         if (name == QLatin1String("rowid"))
             return refuse(Verdict::Refused,
                           QStringLiteral("table %1 has a field named \"rowid\", which hides the "
                                          "numbers of its records").arg(quoted(table)));
         // 2 and 3: a generated column, worked out from the others.
-        fields.insert(name, {query.value(1).toString(), query.value(2).toInt() >= 2});
+        fields.insert(name, {query.text(1), query.integer(2) >= 2});
     }
+    if (result != SQLITE_DONE)
+        return unreadable(db, result);
 
     QStringList missing;
     QStringList generated;
@@ -169,15 +235,36 @@ bool TableShape::readFields(const QSqlDatabase &db, const QString &table)
     return true;
 }
 
-bool TableShape::readTriggers(const QSqlDatabase &db, const QString &table)
+// A CHECK constraint on the table, or on one of its fields, may refuse any
+// later figure: a save would fail long after the file was accepted.
+bool TableShape::readConstraints(sqlite3 *db, const QString &table)
 {
-    QSqlQuery query(db);
-    if (!run(query, QStringLiteral("SELECT name FROM sqlite_master "
-                                   "WHERE type = 'trigger' AND tbl_name = ? COLLATE NOCASE"), table))
-        return unreadable(query);
+    SqliteStatement query(db, "SELECT sql FROM sqlite_master "
+                              "WHERE type = 'table' AND name = ? COLLATE NOCASE");
+    query.bind(1, table);
+    const int result = query.step();
+    if (result != SQLITE_ROW && result != SQLITE_DONE)
+        return unreadable(db, result);
+    QString name;
+    if (result == SQLITE_ROW && hasCheckConstraint(query.text(0), &name))
+        return refuse(Verdict::Refused,
+                      QStringLiteral("table %1 has a CHECK constraint%2, which could refuse figures as "
+                                     "they are stored")
+                          .arg(quoted(table), name.isEmpty() ? QString() : QLatin1Char(' ') + quoted(name)));
+    return true;
+}
+
+bool TableShape::readTriggers(sqlite3 *db, const QString &table)
+{
+    SqliteStatement query(db, "SELECT name FROM sqlite_master "
+                              "WHERE type = 'trigger' AND tbl_name = ? COLLATE NOCASE");
+    query.bind(1, table);
     QStringList triggers;
-    while (query.next())
-        triggers.append(quoted(query.value(0).toString()));
+    int result;
+    while ((result = query.step()) == SQLITE_ROW)
+        triggers.append(quoted(query.text(0)));
+    if (result != SQLITE_DONE)
+        return unreadable(db, result);
     if (triggers.isEmpty())
         return true;
     return refuse(Verdict::Refused,

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QSqlError>
 #include <QString>
 
-class QSqlDatabase;
-class QSqlQuery;
+struct sqlite3;
 
 namespace velmora {
 
@@ -14,7 +12,8 @@ namespace velmora {
 // table with row ids, not a view, a virtual table or a WITHOUT ROWID table;
 // each of the 142 fields there, declared with a text type (TEXT, VARCHAR,
 // CHAR, CLOB: SQLite then keeps "3.50" and "007" as typed) and not worked
-// out by the file itself; no field named "rowid"; and no trigger on the
+// out by the file itself; no field named "rowid"; no CHECK constraint,
+// which would refuse figures as they are stored; and no trigger on the
 // table. Other fields may be there as well.
 //
 // Anything else is refused before a single write, with the reason in the
@@ -27,29 +26,31 @@ public:
         NoTable,         // no table "GPA" at all
         FieldsMissing,   // reason() names them
         Refused,         // reason() says what is wrong
-        Unreadable,      // the engine failed: error()
+        Unreadable,      // the engine failed: errorCode() and reason()
     };
 
     // Reads the schema of the open file `db`; changes nothing.
-    static TableShape check(const QSqlDatabase &db, const QString &table);
+    static TableShape check(sqlite3 *db, const QString &table);
 
     Verdict verdict() const { return m_verdict; }
+    // Why it is refused, or the engine's words when it is unreadable.
     QString reason() const { return m_reason; }
-    QSqlError error() const { return m_error; }
+    // Unreadable: SQLite's extended result code.
+    int errorCode() const { return m_errorCode; }
 
 private:
     TableShape() = default;
-    bool readEncoding(const QSqlDatabase &db);
-    bool readKind(const QSqlDatabase &db, const QString &table);
-    bool readFields(const QSqlDatabase &db, const QString &table);
-    bool readTriggers(const QSqlDatabase &db, const QString &table);
+    bool readEncoding(sqlite3 *db);
+    bool readKind(sqlite3 *db, const QString &table);
+    bool readFields(sqlite3 *db, const QString &table);
+    bool readConstraints(sqlite3 *db, const QString &table);
+    bool readTriggers(sqlite3 *db, const QString &table);
     bool refuse(Verdict verdict, const QString &reason);
-    bool unreadable(const QSqlQuery &query);
-    static bool run(QSqlQuery &query, const QString &sql, const QString &table);
+    bool unreadable(sqlite3 *db, int result);
 
     Verdict m_verdict = Verdict::Usable;
     QString m_reason;
-    QSqlError m_error;
+    int m_errorCode = 0;
 };
 
 } // namespace velmora

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/pasteguard.h"
 
-#include "store/gradestore.h"
+#include "ui/screenfile.h"
 #include "ui/messages.h"
 
 #include <QAction>
@@ -47,7 +47,7 @@ QString PasteGuard::refusedNote(qsizetype pasted, qsizetype resulting)
                           "its text.")
         .arg(pasted)
         .arg(resulting)
-        .arg(GradeStore::MaxBoxText);
+        .arg(ScreenFile::MaxBoxText);
 }
 
 // Whether the box can take `pasted`, in place of its selection or (a drop,
@@ -56,7 +56,7 @@ bool PasteGuard::fits(QLineEdit *box, const QString &pasted, bool overSelection)
 {
     const qsizetype kept = box->text().size() - (overSelection ? box->selectedText().size() : 0);
     const qsizetype resulting = kept + pasted.size();
-    if (resulting <= GradeStore::MaxBoxText)
+    if (resulting <= ScreenFile::MaxBoxText)
         return true;
     const QString note = refusedNote(pasted.size(), resulting);
     QMetaObject::invokeMethod(this, [this, note] { tell(note); }, Qt::QueuedConnection);

@@ -8,7 +8,7 @@ class QLineEdit;
 
 namespace velmora {
 
-// Keeps a paste from making a box's text longer than GradeStore::MaxBoxText
+// Keeps a paste from making a box's text longer than ScreenFile::MaxBoxText
 // characters, the bound of every box.
 //
 // Every way text is pasted is checked: the paste key, the context menu's

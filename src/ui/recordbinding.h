@@ -12,7 +12,10 @@ class QLineEdit;
 namespace velmora {
 
 // `Data1` of a data screen: a cursor over table "GPA", the screen's bound
-// boxes with a changed flag each, and the record operations.
+// boxes with a changed flag each, and the record operations. The cursor and
+// the rules below are the store's WriteBackSession; this class maps each box
+// to one of its slots, asks its questions through the Prompts and puts its
+// ends into the screen's words.
 //
 // Filling a box never marks it changed; any later change of its text (typing
 // or a calculation) does. Write-back stores only the changed boxes of the
@@ -34,7 +37,7 @@ namespace velmora {
 //   the screen read, with the question where it does not; the other boxes
 //   show that file's texts. Either way the user is told.
 //
-// A stored text longer than GradeStore::MaxBoxText is not put into its box:
+// A stored text longer than ScreenFile::MaxBoxText is not put into its box:
 // the box stays empty, the user is told, and the field is written only once
 // the user types into that box. Every bound box gets its PasteGuard, whose
 // refused pastes are told through the prompts.

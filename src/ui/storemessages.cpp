@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/storemessages.h"
 
-#include "store/gradestore.h"
+#include "store/graderecord.h"
+#include "ui/screenfile.h"
 
 #include <QFileInfo>
 
@@ -44,7 +45,7 @@ QString storeFaultMessage(const StoreFault &fault)
         return {};
     case Fault::RecordMissing:
         reason = QStringLiteral("the record shown on the screen is no longer in table \"%1\"; "
-                                "another program may have removed it").arg(GradeStore::TableName);
+                                "another program may have removed it").arg(GradeRecord::TableName);
         break;
     case Fault::ChangedElsewhere:
         reason = QStringLiteral("another program changed %1 in the file since this screen read "
@@ -63,7 +64,7 @@ QString storeFaultMessage(StoreFault::Action action, StoreFault::Code code)
     StoreFault fault;
     fault.action = action;
     fault.code = code;
-    fault.path = GradeStore::dataFilePath();
+    fault.path = ScreenFile::path();
     return storeFaultMessage(fault);
 }
 

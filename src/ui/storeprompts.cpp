@@ -57,6 +57,21 @@ RecordBinding::Prompts storePrompts(QWidget *owner)
     };
 }
 
+bool askClearWithoutCopy(QWidget *owner, const QString &reason)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Velmora"),
+                    QStringLiteral("Velmora could not keep a copy of your figures before Clear All: %1.")
+                        .arg(reason),
+                    QMessageBox::Yes | QMessageBox::No, owner);
+    box.setObjectName(QStringLiteral("clearWithoutCopyQuestion"));
+    box.setInformativeText(QStringLiteral("Clear every figure all the same? Without that copy they "
+                                          "cannot be put back. No leaves every figure as it is."));
+    showAsPlainText(box);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 RecordBinding::Prompts unattendedPrompts(QStringList *unstored)
 {
     return {

@@ -24,4 +24,9 @@ RecordBinding::Prompts storePrompts(QWidget *owner);
 // the other changes are stored; the notes go to the error output.
 RecordBinding::Prompts unattendedPrompts(QStringList *unstored);
 
+// "Clear All" when no copy of the figures could be kept first: asks over
+// `owner` whether to clear them all the same, with the reason; "No" is the
+// default and the Escape key. True only for "Yes".
+bool askClearWithoutCopy(QWidget *owner, const QString &reason);
+
 } // namespace velmora

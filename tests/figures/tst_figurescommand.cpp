@@ -174,11 +174,8 @@ QString pdfText(const QString &pdf)
 // A data file made the way Velmora makes it, holding `fields`.
 void makeDataFile(const Fields &fields)
 {
-    GradeStore store;
-    QVERIFY2(store.open(GradeStore::MainScreenFileName), "the data file could not be made");
-    QList<qint64> ids;
-    QVERIFY(store.recordIds(&ids));
-    QVERIFY(store.updateRecord(ids.first(), fields));
+    makeStoreFile();
+    storeTexts(fields);
 }
 
 QString field(const QString &name, const QString &path = DataHome::file())
@@ -214,6 +211,8 @@ private slots:
     void commandLine();
     void showGivesTheScreensFiguresAndNotes();
     void readingChangesNothing();
+    void fileWithoutFiguresIsRefusedUnchanged_data();
+    void fileWithoutFiguresIsRefusedUnchanged();
     void planAnswers_data();
     void planAnswers();
     void exportThenImportKeepsEveryText_data();
@@ -307,6 +306,53 @@ void tst_FiguresCommand::readingChangesNothing()
                                          QStringList{"plan", "--target", "3", "--hours", "10"}})
         QCOMPARE(figures(arguments).status, 0);
     QCOMPARE(DataHome::fileBytes(), before);
+}
+
+void tst_FiguresCommand::fileWithoutFiguresIsRefusedUnchanged_data()
+{
+    QTest::addColumn<QStringList>("statements");   // none: a file of no bytes
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a file of no bytes") << QStringList() << ": the file is empty: it holds no figures";
+    QTest::newRow("no table GPA") << QStringList{QStringLiteral("CREATE TABLE other (a TEXT)")}
+                                  << ": the file has no table \"GPA\"";
+    QTest::newRow("table GPA without a record") << QStringList{createTableWithout({})}
+                                                << " holds no record of figures";
+}
+
+// Reading opens the file read-only: a file that holds no figures is refused
+// by name, and keeps its bytes and its mode, whichever command read it.
+void tst_FiguresCommand::fileWithoutFiguresIsRefusedUnchanged()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QString, reason);
+    const QString other = m_home->path() + QStringLiteral("/other.sqlite");
+    {
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    if (!statements.isEmpty()) {
+        PlainConnection plain(other);
+        for (const QString &sql : std::as_const(statements))
+            QCOMPARE(plain.exec(sql), QString());
+    }
+    QCOMPARE(::chmod(QFile::encodeName(other).constData(), 0644), 0);
+    QFile file(other);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    for (const char *command : {"show", "export"}) {
+        const Run run = figures({QString::fromLatin1(command), QStringLiteral("--file"), other});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(other + reason), qPrintable(run.err));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        file.close();
+        QCOMPARE(fileMode(other), mode_t(0644));
+    }
+    QCOMPARE(QDir(m_home->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("other.sqlite")});
 }
 
 void tst_FiguresCommand::planAnswers_data()

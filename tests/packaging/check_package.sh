@@ -36,7 +36,9 @@ check "a Description with a long text" [ "$(field Description | wc -l)" -ge 2 ]
 depends=$(field Depends | tr ',|' '\n\n' | sed -E 's/\(.*\)//; s/^ +//; s/ +$//' | sort -u)
 echo "Depends: $(field Depends)"
 depends_on() { grep -qxF "$1" <<<"$depends"; }
-for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 libqt6sql6-sqlite \
+# The figures are read through SQLite's own library; Qt SQL's SQLite driver
+# is there for the help book.
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libsqlite3-0 libqt6sql6-sqlite \
                libqt6printsupport6 libqt6help6; do
     depends_on "$package" || fail "Depends lacks $package"
 done

@@ -8,6 +8,7 @@
 #include "screensession.h"
 #include "store/gradestore.h"
 #include "termnames.h"
+#include "ui/screenfile.h"
 #include "ui/screennavigator.h"
 #include "ui/screenwindow.h"
 
@@ -76,11 +77,12 @@ private slots:
         restartWith(stored.fields);
 
         GradeStore store;
-        QVERIFY(store.open(GradeStore::MainScreenFileName));
-        QList<qint64> ids;
-        QVERIFY(store.recordIds(&ids));
-        GradeFigures figures;
-        QVERIFY(store.load(ids.first(), &figures));
+        QVERIFY(store.open(ScreenFile::path(), GradeStore::Access::ReadOnly));
+        const StoreResult<QList<qint64>> ids = store.recordIds();
+        QVERIFY(ids && !ids.value.isEmpty());
+        const StoreResult<GradeStore::Loaded> loaded = store.load(ids.value.first());
+        QVERIFY(loaded);
+        const GradeFigures figures = loaded.value.figures;
         store.close();
         const NumberText numbers(stored.separator);
 

@@ -162,10 +162,10 @@ private slots:
         QTest::newRow("markup in a field's name")
             << QStringList{gpaTable({}, "\"" + Link + "\" TEXT NOT NULL")} << QStringList() << Step::Start
             << "the database engine reported \"NOT NULL constraint failed: GPA." + Link + "\"";
-        QTest::newRow("markup in an engine message at start")
+        QTest::newRow("markup in a constraint's name at start")
             << QStringList{gpaTable({}, "CONSTRAINT \"" + SignIn + "\" CHECK (quartergpa1 <> '')")}
             << QStringList() << Step::Start
-            << "the database engine reported \"CHECK constraint failed: " + SignIn + "\"";
+            << "table \"GPA\" has a CHECK constraint \"" + SignIn + "\", which could refuse figures as they are stored";
         QTest::newRow("markup in a figure")
             << QStringList{gpaTable(), OneRecord,
                            "UPDATE \"GPA\" SET quartergpa1 = '" + Link + "', quarterhours1 = '3'"}

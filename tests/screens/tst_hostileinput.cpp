@@ -9,6 +9,7 @@
 #include "screensession.h"
 #include "screens/screenfactory.h"
 #include "store/gradestore.h"
+#include "ui/screenfile.h"
 #include "termnames.h"
 #include "ui/screennavigator.h"
 #include "ui/screenwindow.h"
@@ -303,7 +304,7 @@ private slots:
         ScreenWindow *mainScreen = screen(ScreenId::Main);
         CHECKED(enter(mainScreen, QStringLiteral("Text4"), QStringLiteral("3.5"), Entry::Typed));
         auto *box = mainScreen->control<QLineEdit>(QStringLiteral("Text4"));
-        QGuiApplication::clipboard()->setText(QString(GradeStore::MaxBoxText + 1, QLatin1Char('7')));
+        QGuiApplication::clipboard()->setText(QString(ScreenFile::MaxBoxText + 1, QLatin1Char('7')));
         box->selectAll();
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(box->text(), QStringLiteral("3.5"));

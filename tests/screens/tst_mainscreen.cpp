@@ -9,17 +9,24 @@
 #include "screensession.h"
 #include "store/graderecord.h"
 #include "store/gradestore.h"
+#include "ui/screenfile.h"
 #include "store/snapshots.h"
 #include "ui/screenkit.h"
 #include "ui/screennavigator.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QScopeGuard>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 
 #include <memory>
+
+#include <unistd.h>
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -176,7 +183,7 @@ private slots:
                      {"firstquartergpa1", "4"}, {"tenthquarterhours6", "3"}, {"quartergpa1", "9"}});
         type("Text1", text1);
         type("Text23", "3.1");
-        const Snapshots snapshots(GradeStore::dataFilePath());
+        const Snapshots snapshots(ScreenFile::path());
         const qsizetype keptBefore = snapshots.list().size();
         click(ScreenId::Main, "Command3");
         QVERIFY(m_messages->seen().isEmpty());
@@ -198,6 +205,132 @@ private slots:
             QCOMPARE(stored.value("quartergpa2"), "38");
             QCOMPARE(stored.value("firstquartergpa1"), "4");
             QCOMPARE(box("Text2")->text(), "38");
+            QCOMPARE(box("Text23")->text(), "3.1");
+        }
+    }
+
+    // The data file, or its folder, reached through a link into another
+    // folder (a synced one): Clear All keeps its copy as it does without a
+    // link, asking nothing, and that copy puts the figures back.
+    void clearAllThroughALinkKeepsItsCopy_data()
+    {
+        QTest::addColumn<bool>("folderLinked");
+        QTest::newRow("the data file a link") << false;
+        QTest::newRow("the data folder a link") << true;
+    }
+    void clearAllThroughALinkKeepsItsCopy()
+    {
+        QFETCH(bool, folderLinked);
+        restartWith({{"quartergpa2", "38"}, {"quarterhours2", "12"}, {"tenthquarterhours6", "3"}});
+        stop();
+        const QString folder = QFileInfo(dataFile()).absolutePath();
+        const QString synced = QFileInfo(folder).absolutePath() + QStringLiteral("/synced");
+        QVERIFY(QDir().mkpath(synced));
+        const QString realFolder = synced + QStringLiteral("/Velmora");
+        const QString real = folderLinked ? realFolder + QStringLiteral("/Gpa.sqlite") : synced + QStringLiteral("/Gpa.sqlite");
+        const auto undo = qScopeGuard([&] {
+            m_nav.reset();
+            if (folderLinked) {
+                QFile::remove(folder);
+                QDir().rename(realFolder, folder);
+            } else {
+                QFile::remove(dataFile());
+                QDir().rename(real, dataFile());
+            }
+            QDir(synced).removeRecursively();
+            QDir(folder + QStringLiteral("/snapshots")).removeRecursively();
+        });
+        if (folderLinked) {
+            QVERIFY(QDir().rename(folder, realFolder));
+            QVERIFY(QFile::link(realFolder, folder));
+        } else {
+            QVERIFY(QDir().rename(dataFile(), real));
+            QVERIFY(QFile::link(real, dataFile()));
+        }
+        start();
+        QCOMPARE(box("Text2")->text(), "38");
+        const Snapshots snapshots(dataFile());
+        const qsizetype keptBefore = snapshots.list().size();
+        type("Text1", "45");
+        click(ScreenId::Main, "Command3");
+        QVERIFY(m_messages->seen().isEmpty());
+        QCOMPARE(RecordFile(real).field("quartergpa2"), QString());
+        QCOMPARE(box("Text2")->text(), QString());
+        const QList<Snapshots::Snapshot> kept = snapshots.list();
+        QCOMPARE(kept.size(), keptBefore + 1);
+        QCOMPARE(QFileInfo(kept.first().path).absolutePath(), folder + QStringLiteral("/snapshots"));
+        const Fields before = RecordFile(kept.first().path).firstRecord();
+        QCOMPARE(before.value("quartergpa2"), "38");
+        QCOMPARE(before.value("tenthquarterhours6"), "3");
+
+        // Put back while the program is closed, as the companion command does.
+        stop();
+        Snapshots restoring(dataFile());
+        QVERIFY2(restoring.restore(kept.first().path), qPrintable(restoring.error()));
+        QVERIFY(QFileInfo(folderLinked ? folder : dataFile()).isSymLink());
+        start();
+        QCOMPARE(box("Text2")->text(), "38");
+        QCOMPARE(box("Text13")->text(), "12");
+    }
+
+    // Where no copy can be made, Clear All asks first, with the reason; "No"
+    // (the default, and what Escape gives) keeps every figure, "Yes" clears.
+    void clearAllWithoutACopyAsksFirst_data()
+    {
+        QTest::addColumn<bool>("asRoot");     // the folder stands as a file; else a folder nobody may write
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("a file where the folder would be, No") << true << false;
+        QTest::newRow("a file where the folder would be, Yes") << true << true;
+        QTest::newRow("a folder that cannot be written, No") << false << false;
+    }
+    void clearAllWithoutACopyAsksFirst()
+    {
+        QFETCH(bool, asRoot);
+        QFETCH(bool, yes);
+        if (!asRoot && ::geteuid() == 0)
+            QSKIP("root writes into any folder");
+        restartWith({{"quartergpa2", "38"}, {"quarterhours2", "12"}, {"firstquartergpa1", "4"},
+                     {"quartergpa1", "9"}});
+        const QString folder = Snapshots(dataFile()).folder();
+        QDir(folder).removeRecursively();
+        const auto undo = qScopeGuard([&] {
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QFile::remove(folder);
+            QDir(folder).removeRecursively();
+        });
+        if (asRoot) {
+            QFile blocker(folder);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        } else {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        type("Text23", "3.1");
+        if (yes)
+            m_messages->queueAnswer(QMessageBox::Yes);
+        click(ScreenId::Main, "Command3");
+        QCOMPARE(m_messages->seen().size(), 1);
+        const SeenMessage asked = m_messages->seen().first();
+        QCOMPARE(asked.title, "Velmora");
+        QCOMPARE(asked.icon, QMessageBox::Warning);
+        QVERIFY(asked.plainText);
+        QVERIFY2(asked.text.startsWith("Velmora could not keep a copy of your figures before Clear All: "),
+                 qPrintable(asked.text));
+        QVERIFY2(asked.text.contains(QDir::toNativeSeparators(folder)), qPrintable(asked.text));
+        const Fields stored = RecordFile().firstRecord();
+        QCOMPARE(RecordFile().recordCount(), 1);
+        if (yes) {
+            for (const QString &name : GradeRecord::fieldNames())
+                QVERIFY2(stored.value(name).isEmpty(), qPrintable(name));
+            QCOMPARE(box("Text2")->text(), QString());
+            QCOMPARE(box("Text23")->text(), QString());
+        } else {
+            QCOMPARE(stored.value("quartergpa2"), "38");
+            QCOMPARE(stored.value("quarterhours2"), "12");
+            QCOMPARE(stored.value("firstquartergpa1"), "4");
+            QCOMPARE(stored.value("quartergpa1"), "9");
+            QCOMPARE(box("Text2")->text(), "38");
+            QCOMPARE(box("Text1")->text(), "9");
             QCOMPARE(box("Text23")->text(), "3.1");
         }
     }

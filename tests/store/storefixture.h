@@ -3,11 +3,12 @@
 
 // Pieces shared by the store's tests: a data folder of its own for each
 // test, the file's raw bytes, statements through a plain connection of the
-// test's own, and a way to meet permissions that root would pass.
+// test's own, and a way to meet permissions that root would pass. Nothing
+// here needs the screens.
 
+#include "store/datafile.h"
 #include "store/graderecord.h"
 #include "store/gradestore.h"
-#include "ui/storemessages.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,7 +46,7 @@ public:
     Q_DISABLE_COPY_MOVE(DataHome)
 
     QString path() const { return m_dir.path(); }
-    static QString file() { return GradeStore::dataFilePath(); }
+    static QString file() { return DataFile::standardPath(); }
     static QString folder() { return QFileInfo(file()).absolutePath(); }
 
     // Puts `bytes` in place of the figures' file.
@@ -78,7 +80,7 @@ private:
 class PlainConnection
 {
 public:
-    explicit PlainConnection(const QString &path = GradeStore::dataFilePath())
+    explicit PlainConnection(const QString &path = DataFile::standardPath())
         : m_name(QStringLiteral("plain-%1").arg(++s_count))
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
@@ -202,22 +204,19 @@ private:
     bool m_ok = false;
 };
 
-// A figures' file made by the store and closed again: the starting point of
-// the tests that then alter or damage it.
-inline void makeStoreFile()
+// Opens the user's data file as the screens do: in Velmora's own data
+// folder, made there when missing.
+inline StoreResult<> openDataFile(GradeStore &store,
+                                  GradeStore::Access access = GradeStore::Access::DataFolder)
 {
-    GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
+    return store.open(DataFile::standardPath(), access);
 }
 
-// An SQLite file at the data path made from `statements`, as another program
-// would leave it.
-inline void makeForeignDatabase(const QStringList &statements)
+// The first record's row id, as the store lists them.
+inline qint64 firstRecord(GradeStore &store)
 {
-    DataHome::writeFile({});
-    PlainConnection plain;
-    for (const QString &sql : statements)
-        QCOMPARE(plain.exec(sql), QString());
+    const StoreResult<QList<qint64>> ids = store.recordIds();
+    return ids && !ids.value.isEmpty() ? ids.value.first() : -1;
 }
 
 // Table "GPA" with every field but `missing`.
@@ -231,12 +230,81 @@ inline QString createTableWithout(const QStringList &missing)
     return QStringLiteral("CREATE TABLE \"GPA\" (%1)").arg(columns.join(QLatin1String(", ")));
 }
 
-// The names of the connections the store has open.
-inline QStringList storeConnections()
+// A figures' file as Velmora makes it (folder 0700, file 0600, table "GPA"
+// with one record whose every field is the empty text), made through the
+// test's own connection: the starting point of the tests that then alter
+// or damage it.
+inline void makeStoreFile()
 {
-    return QSqlDatabase::connectionNames().filter(
-        QRegularExpression(QStringLiteral("^") + GradeStore::ConnectionPrefix));
+    QString reason;
+    QVERIFY2(DataFile::makeFolders(DataHome::folder(), &reason), qPrintable(reason));
+    DataHome::writeFile({});
+    QCOMPARE(::chmod(QFile::encodeName(DataHome::file()).constData(), 0600), 0);
+    PlainConnection plain;
+    QCOMPARE(plain.exec(createTableWithout({})), QString());
+    QStringList marks;
+    marks.fill(QStringLiteral("''"), GradeRecord::FieldCount);
+    QCOMPARE(plain.exec(QStringLiteral("INSERT INTO \"GPA\" VALUES (%1)").arg(marks.join(QLatin1Char(',')))),
+             QString());
 }
+
+// Sets `fields` (name, text) of the first record through the test's own
+// connection.
+inline void storeTexts(const QList<QPair<QString, QString>> &fields, const QString &path = DataFile::standardPath())
+{
+    PlainConnection plain(path);
+    for (const auto &[field, text] : fields)
+        QCOMPARE(plain.setField(field, text), QString());
+}
+
+// An SQLite file at the data path made from `statements`, as another program
+// would leave it.
+inline void makeForeignDatabase(const QStringList &statements)
+{
+    DataHome::writeFile({});
+    PlainConnection plain;
+    for (const QString &sql : statements)
+        QCOMPARE(plain.exec(sql), QString());
+}
+
+// The descriptors this process holds open on a figures' file (Gpa.sqlite,
+// wherever it is): none once every store and connection is closed.
+inline QStringList openOnDataFile()
+{
+    QStringList open;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString target = QFileInfo(fds.filePath(fd)).symLinkTarget();
+        if (target.contains(DataFile::FileName))
+            open.append(target);
+    }
+    return open;
+}
+
+// The SQLite connections opened in this process while it watches, last one
+// last: a test reaches the store's own connection through it to make it
+// fail (SQLite calls every automatic extension at each new connection).
+class ConnectionWatch
+{
+public:
+    static void start()
+    {
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&ConnectionWatch::onOpen));
+    }
+    static sqlite3 *last() { return handles().isEmpty() ? nullptr : handles().last(); }
+
+private:
+    static QList<sqlite3 *> &handles()
+    {
+        static QList<sqlite3 *> opened;
+        return opened;
+    }
+    static int onOpen(sqlite3 *db, const char **, const void *)
+    {
+        handles().append(db);
+        return SQLITE_OK;
+    }
+};
 
 inline mode_t fileMode(const QString &path)
 {

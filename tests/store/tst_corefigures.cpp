@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The core without a window: figures loaded from a file by GradeStore and
 // worked out by the plain rules. This program links velmora_store and
-// velmora_calc only (and Qt Core, SQL and Test).
+// velmora_calc only (and Qt Core, SQLite, and Qt SQL and Test for the
+// test's own connection).
 #include "calc/calcrules.h"
 #include "calc/numbertext.h"
 #include "figuresfixtures.h"
@@ -18,17 +19,17 @@ Q_DECLARE_METATYPE(velmora::testing::ShownResult)
 
 namespace {
 
-// Stores the fixture's fields as another copy of the program would.
+// Stores the fixture's fields as another program would, through a
+// connection of the test's own.
 bool storeFixture(const FiguresFixture &fixture)
 {
-    GradeStore store;
-    QList<qint64> ids;
-    if (!store.open(GradeStore::MainScreenFileName) || !store.recordIds(&ids) || ids.size() != 1)
-        return false;
-    QList<QPair<QString, QString>> texts;
-    for (auto it = fixture.fields.cbegin(); it != fixture.fields.cend(); ++it)
-        texts.append({it.key(), it.value()});
-    return store.updateRecord(ids.first(), texts);
+    makeStoreFile();
+    PlainConnection plain;
+    for (auto it = fixture.fields.cbegin(); it != fixture.fields.cend(); ++it) {
+        if (!plain.setField(it.key(), it.value()).isEmpty())
+            return false;
+    }
+    return plain.recordCount() == 1;
 }
 
 FiguresFixture fixtureNamed(const QString &name)
@@ -58,11 +59,10 @@ void tst_CoreFigures::loadsWhatWasStored()
         DataHome home;
         QVERIFY2(storeFixture(fixture), fixture.name);
         GradeStore store;
-        QVERIFY(store.open(GradeStore::OtherTermsFileName));
-        QList<qint64> ids;
-        QVERIFY(store.recordIds(&ids));
-        GradeFigures figures;
-        QVERIFY(store.load(ids.first(), &figures));
+        QVERIFY(openDataFile(store, GradeStore::Access::ReadOnly));
+        const StoreResult<GradeStore::Loaded> loaded = store.load(firstRecord(store));
+        QVERIFY(loaded);
+        const GradeFigures &figures = loaded.value.figures;
         GradeFigures expected;
         for (auto it = fixture.fields.cbegin(); it != fixture.fields.cend(); ++it)
             QVERIFY(expected.setText(it.key(), it.value()));
@@ -114,11 +114,10 @@ void tst_CoreFigures::rulesWorkOutTheLoadedFigures()
     QVERIFY(storeFixture(stored));
 
     GradeStore store;
-    QVERIFY(store.open(GradeStore::MainScreenFileName));
-    QList<qint64> ids;
-    QVERIFY(store.recordIds(&ids));
-    GradeFigures figures;
-    QVERIFY(store.load(ids.first(), &figures));
+    QVERIFY(openDataFile(store));
+    const StoreResult<GradeStore::Loaded> loaded = store.load(firstRecord(store));
+    QVERIFY(loaded);
+    const GradeFigures &figures = loaded.value.figures;
     const NumberText numbers(stored.separator);
     const ShownResult shown = term ? termResult(figures, term, numbers) : cumulativeResult(figures, numbers);
     QCOMPARE(shown.points, expected.points);

@@ -15,6 +15,36 @@
 using namespace velmora;
 using namespace velmora::testing;
 
+namespace {
+
+// The fault's file and cause, as every message of it names them.
+QString cause(const StoreFault &fault)
+{
+    return fault.path + QStringLiteral(": ") + fault.reason();
+}
+
+#define VERIFY_OPENED(result) \
+    do { \
+        const auto &opened_ = (result); \
+        QVERIFY2(opened_, qPrintable(cause(opened_.fault))); \
+    } while (false)
+
+// Sets fields of the first record through the test's own connection.
+void setTexts(const QString &assignments)
+{
+    PlainConnection plain;
+    QCOMPARE(plain.exec(QStringLiteral("UPDATE GPA SET ") + assignments), QString());
+}
+
+GradeFigures withTexts(GradeFigures figures, const QList<QPair<QString, QString>> &texts)
+{
+    for (const auto &[field, text] : texts)
+        figures.setText(field, text);
+    return figures;
+}
+
+} // namespace
+
 class tst_GradeStore : public QObject
 {
     Q_OBJECT
@@ -24,10 +54,8 @@ private slots:
     void cleanup();
 
     void firstStartCreatesFileWithOneEmptyRecord();
-    void threeNamesReachOneFile_data();
-    void threeNamesReachOneFile();
-    void otherNamesAreRefused_data();
-    void otherNamesAreRefused();
+    void theFileGivenIsTheFileOpened();
+    void faultsNameTheirOwnFile();
     void tableWithoutRecordGetsOne();
     void emptyFileIsSetUp();
     void reopeningChangesNothing();
@@ -45,14 +73,26 @@ private slots:
 
     void otherShapesThatKeepTextAreUsed_data();
     void otherShapesThatKeepTextAreUsed();
+    void checkConstraintIsRefused_data();
+    void checkConstraintIsRefused();
     void statementPastTheTimeLimitIsStopped();
-    void fieldsPastTheBoxBoundAreNotFetched_data();
-    void fieldsPastTheBoxBoundAreNotFetched();
+    void fieldsPastTheBoundAreNotDecoded_data();
+    void fieldsPastTheBoundAreNotDecoded();
 
     void loadGivesEveryFieldWhole();
     void loadReadsBesideAnotherWriter();
-    void saveStoresTheNamedFieldsOnly_data();
-    void saveStoresTheNamedFieldsOnly();
+    void saveStoresTheChangedFieldsOnly_data();
+    void saveStoresTheChangedFieldsOnly();
+    void saveWritesUnreadFieldsWhateverTheFileHolds();
+    void saveOfNothingChangedTouchesNothing();
+    void insertAndDeleteRecords();
+    void clearRecordsLeavesOneEmptyRecord();
+
+    void readingNeverWrites_data();
+    void readingNeverWrites();
+    void readOnlyRefusesWhatHoldsNoFigures_data();
+    void readOnlyRefusesWhatHoldsNoFigures();
+    void readOnlyCannotWrite();
 
     void relativeDataHomeIsIgnored();
     void withoutHomeTheAccountsHomeFolderIsUsed();
@@ -64,7 +104,7 @@ private slots:
     void onlyARegularFileIsUsed();
     void linkToARegularFileIsUsed();
 
-    void closeRemovesTheConnection();
+    void closeLetsGoOfTheFile();
 };
 
 void tst_GradeStore::init()
@@ -77,7 +117,7 @@ void tst_GradeStore::cleanup()
 {
     GradeStore::setBusyTimeout(3000);
     GradeStore::setStatementTimeLimit(5000);
-    QVERIFY(storeConnections().isEmpty());
+    QCOMPARE(openOnDataFile(), QStringList());
 }
 
 void tst_GradeStore::firstStartCreatesFileWithOneEmptyRecord()
@@ -87,7 +127,7 @@ void tst_GradeStore::firstStartCreatesFileWithOneEmptyRecord()
     QCOMPARE(DataHome::file(), home.path() + QStringLiteral("/Velmora/Gpa.sqlite"));
 
     GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
+    VERIFY_OPENED(openDataFile(store));
     store.close();
 
     QCOMPARE(fileMode(DataHome::file()), mode_t(0600));
@@ -110,67 +150,53 @@ void tst_GradeStore::firstStartCreatesFileWithOneEmptyRecord()
     }
 }
 
-void tst_GradeStore::threeNamesReachOneFile_data()
+// The store opens the file it is given, wherever it stands and whatever the
+// data folder of the environment: another file is not made or touched.
+void tst_GradeStore::theFileGivenIsTheFileOpened()
 {
-    QTest::addColumn<QString>("writer");
-    QTest::addColumn<QString>("reader");
-
-    QTest::newRow("main screen to first term") << MainScreenName << FirstTermName;
-    QTest::newRow("first term to other terms") << FirstTermName << OtherTermsName;
-    QTest::newRow("other terms to main screen") << OtherTermsName << MainScreenName;
-}
-
-void tst_GradeStore::threeNamesReachOneFile()
-{
-    QFETCH(QString, writer);
-    QFETCH(QString, reader);
     DataHome home;
-
-    GradeStore first;
-    QVERIFY2(first.open(writer), qPrintable(storeFaultMessage(first.fault())));
-    QList<qint64> ids;
-    QVERIFY(first.recordIds(&ids));
-    QVERIFY(first.updateRecord(ids.first(), {{QStringLiteral("quartergpa5"), writer}}));
-    first.close();
-
-    GradeStore second;
-    QVERIFY2(second.open(reader), qPrintable(storeFaultMessage(second.fault())));
-    QVERIFY(second.recordIds(&ids));
-    QCOMPARE(ids.size(), 1);
-    QStringList texts;
-    QVERIFY(second.readRecord(ids.first(), {QStringLiteral("quartergpa5")}, &texts));
-    QCOMPARE(texts, QStringList{writer});
-    second.close();
-
-    QCOMPARE(DataHome::folderEntries(), QStringList{QStringLiteral("Gpa.sqlite")});
-}
-
-void tst_GradeStore::otherNamesAreRefused_data()
-{
-    QTest::addColumn<QString>("name");
-
-    QTest::newRow("no name") << "";
-    QTest::newRow("another file in the folder") << "C:\\Program Files\\gpa\\Other.mdb";
-    QTest::newRow("the data file's own name") << "Gpa.sqlite";
-    QTest::newRow("file name alone") << "Gpa.mdb";
-    QTest::newRow("forward slashes") << "C:/Program Files/gpa/Gpa.mdb";
-    QTest::newRow("trailing blank") << "C:\\Program Files\\gpa\\Gpa.mdb ";
-    QTest::newRow("a local path") << "/tmp/Gpa.mdb";
-}
-
-void tst_GradeStore::otherNamesAreRefused()
-{
-    QFETCH(QString, name);
-    DataHome home;
+    const QString other = home.path() + QStringLiteral("/elsewhere/kept.sqlite");
+    QVERIFY(QDir().mkpath(QFileInfo(other).absolutePath()));
 
     GradeStore store;
-    QVERIFY(!store.open(name));
-    QCOMPARE(store.lastFault(), GradeStore::Fault::UnknownName);
-    const QString message = storeFaultMessage(store.fault());
-    QVERIFY2(message.contains(QLatin1Char('"') + name + QLatin1Char('"')), qPrintable(message));
-    QVERIFY2(message.contains(DataHome::file()), qPrintable(message));
-    QVERIFY2(message.contains(QStringLiteral("not the file that holds your figures")), qPrintable(message));
+    VERIFY_OPENED(store.open(other));
+    QCOMPARE(store.path(), other);
+    const GradeFigures read;
+    const GradeFigures edited = withTexts(read, {{QStringLiteral("quartergpa5"), QStringLiteral("3.5")}});
+    VERIFY_OPENED(store.save(firstRecord(store), read, edited));
+    store.close();
+
+    QCOMPARE(PlainConnection(other).field(QStringLiteral("quartergpa5")).toString(), QStringLiteral("3.5"));
     QVERIFY(!QFileInfo::exists(DataHome::folder()));
+    // Only Velmora's own data folder is made: another file's folder must stand.
+    const QString nowhere = home.path() + QStringLiteral("/missing/kept.sqlite");
+    const StoreFault fault = store.open(nowhere).fault;
+    QCOMPARE(fault.code, GradeStore::Fault::CannotCreateFolder);
+    QCOMPARE(fault.path, nowhere);
+    QVERIFY(!QFileInfo::exists(QFileInfo(nowhere).absolutePath()));
+}
+
+// Each fault carries the file it concerns, and its reason names that file's
+// folder, not the folder of any other store or of the environment.
+void tst_GradeStore::faultsNameTheirOwnFile()
+{
+    DataHome home;
+    const QString blocker = home.path() + QStringLiteral("/blocker");
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    makeStoreFile();   // the environment's data file stands, and is not the one named
+
+    const QString other = blocker + QStringLiteral("/data/Gpa.sqlite");
+    GradeStore store;
+    const StoreFault fault = store.open(other, GradeStore::Access::DataFolder).fault;
+    QCOMPARE(fault.code, GradeStore::Fault::CannotCreateFolder);
+    QCOMPARE(fault.action, GradeStore::Action::Open);
+    QCOMPARE(fault.path, other);
+    QVERIFY2(fault.reason().startsWith(QStringLiteral("its folder %1 could not be created (")
+                                           .arg(QFileInfo(other).absolutePath())),
+             qPrintable(fault.reason()));
+    QVERIFY2(!fault.reason().contains(DataHome::folder()), qPrintable(fault.reason()));
 }
 
 void tst_GradeStore::tableWithoutRecordGetsOne()
@@ -184,10 +210,10 @@ void tst_GradeStore::tableWithoutRecordGetsOne()
     }
 
     GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
-    QList<qint64> ids;
-    QVERIFY(store.recordIds(&ids));
-    QCOMPARE(ids.size(), 1);
+    VERIFY_OPENED(openDataFile(store));
+    const StoreResult<QList<qint64>> ids = store.recordIds();
+    VERIFY_OPENED(ids);
+    QCOMPARE(ids.value.size(), 1);
     store.close();
 
     PlainConnection plain;
@@ -204,7 +230,7 @@ void tst_GradeStore::emptyFileIsSetUp()
     DataHome::writeFile({});
 
     GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
+    VERIFY_OPENED(openDataFile(store));
     store.close();
     PlainConnection plain;
     QCOMPARE(plain.recordCount(), 1);
@@ -221,7 +247,7 @@ void tst_GradeStore::reopeningChangesNothing()
     const QByteArray before = DataHome::fileBytes();
 
     GradeStore store;
-    QVERIFY2(store.open(OtherTermsName), qPrintable(storeFaultMessage(store.fault())));
+    VERIFY_OPENED(openDataFile(store));
     store.close();
     QCOMPARE(DataHome::fileBytes(), before);
 }
@@ -250,13 +276,12 @@ void tst_GradeStore::notADatabaseIsLeftUntouched()
     DataHome::writeFile(bytes);
 
     GradeStore store;
-    QVERIFY(!store.open(MainScreenName));
-    QCOMPARE(store.lastFault(), GradeStore::Fault::NotADatabase);
-    const QString message = storeFaultMessage(store.fault());
-    QVERIFY2(message.startsWith(QStringLiteral("Velmora could not open ") + DataHome::file() + QLatin1Char(':')),
-             qPrintable(message));
-    QVERIFY2(message.contains(QStringLiteral("damaged or is not a database")), qPrintable(message));
-    QVERIFY2(message.contains(QStringLiteral("leaves it as it is")), qPrintable(message));
+    const StoreFault fault = openDataFile(store).fault;
+    QCOMPARE(fault.code, GradeStore::Fault::NotADatabase);
+    QCOMPARE(fault.action, GradeStore::Action::Open);
+    QCOMPARE(fault.path, DataHome::file());
+    QCOMPARE(fault.reason(), QStringLiteral("the file is damaged or is not a database at all, so Velmora "
+                                            "leaves it as it is"));
 
     QCOMPARE(DataHome::fileBytes(), bytes);
     QCOMPARE(DataHome::folderEntries(), QStringList{QStringLiteral("Gpa.sqlite")});
@@ -283,11 +308,9 @@ void tst_GradeStore::missingTableIsReported()
     QVERIFY(!before.isEmpty());
 
     GradeStore store;
-    QVERIFY(!store.open(MainScreenName));
-    QCOMPARE(store.lastFault(), GradeStore::Fault::TableMissing);
-    const QString message = storeFaultMessage(store.fault());
-    QVERIFY2(message.contains(DataHome::file() + QStringLiteral(": the file has no table \"GPA\".")),
-             qPrintable(message));
+    const StoreFault fault = openDataFile(store).fault;
+    QCOMPARE(fault.code, GradeStore::Fault::TableMissing);
+    QCOMPARE(cause(fault), DataHome::file() + QStringLiteral(": the file has no table \"GPA\""));
     QCOMPARE(DataHome::fileBytes(), before);
 }
 
@@ -298,11 +321,11 @@ void tst_GradeStore::missingFieldsAreNamed_data()
 
     QTest::newRow("one field")
         << QStringList{QStringLiteral("seventhquarterhours4")}
-        << "table \"GPA\" has no field \"seventhquarterhours4\".";
+        << "table \"GPA\" has no field \"seventhquarterhours4\"";
     QTest::newRow("three fields")
         << QStringList{QStringLiteral("quartergpa11"), QStringLiteral("quarterhours11"),
                        QStringLiteral("tenthquartergpa6")}
-        << "table \"GPA\" has no fields \"quartergpa11\", \"quarterhours11\", \"tenthquartergpa6\".";
+        << "table \"GPA\" has no fields \"quartergpa11\", \"quarterhours11\", \"tenthquartergpa6\"";
     QStringList firstTerm;
     for (int k = 1; k <= 6; ++k)
         firstTerm.append(GradeRecord::classGradeField(1, k));
@@ -310,7 +333,7 @@ void tst_GradeStore::missingFieldsAreNamed_data()
     QTest::newRow("more than five fields")
         << firstTerm
         << "table \"GPA\" has no fields \"firstquartergpa1\", \"firstquartergpa2\", "
-           "\"firstquartergpa3\", \"firstquartergpa4\", \"firstquartergpa5\" and 2 more.";
+           "\"firstquartergpa3\", \"firstquartergpa4\", \"firstquartergpa5\" and 2 more";
 }
 
 void tst_GradeStore::missingFieldsAreNamed()
@@ -323,10 +346,9 @@ void tst_GradeStore::missingFieldsAreNamed()
     const QByteArray before = DataHome::fileBytes();
 
     GradeStore store;
-    QVERIFY(!store.open(MainScreenName));
-    QCOMPARE(store.lastFault(), GradeStore::Fault::FieldMissing);
-    QVERIFY2(storeFaultMessage(store.fault()).contains(DataHome::file() + QStringLiteral(": ") + reason),
-             qPrintable(storeFaultMessage(store.fault())));
+    const StoreFault fault = openDataFile(store).fault;
+    QCOMPARE(fault.code, GradeStore::Fault::FieldMissing);
+    QCOMPARE(cause(fault), DataHome::file() + QStringLiteral(": ") + reason);
     QCOMPARE(DataHome::fileBytes(), before);
 }
 
@@ -343,12 +365,13 @@ void tst_GradeStore::folderThatCannotBeCreated()
     const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", previous); });
 
     GradeStore store;
-    QVERIFY(!store.open(MainScreenName));
-    QCOMPARE(store.lastFault(), GradeStore::Fault::CannotCreateFolder);
-    const QString expected = QStringLiteral("Velmora could not open %1: its folder %2 could not be created (")
+    const StoreFault fault = openDataFile(store).fault;
+    QCOMPARE(fault.code, GradeStore::Fault::CannotCreateFolder);
+    QCOMPARE(fault.action, GradeStore::Action::Open);
+    const QString expected = QStringLiteral("%1: its folder %2 could not be created (")
                                  .arg(DataHome::file(), DataHome::folder());
-    QVERIFY2(storeFaultMessage(store.fault()).startsWith(expected), qPrintable(storeFaultMessage(store.fault())));
-    QVERIFY2(storeFaultMessage(store.fault()).contains(QStringLiteral("Not a directory")), qPrintable(storeFaultMessage(store.fault())));
+    QVERIFY2(cause(fault).startsWith(expected), qPrintable(cause(fault)));
+    QVERIFY2(fault.reason().contains(QStringLiteral("Not a directory")), qPrintable(fault.reason()));
 }
 
 void tst_GradeStore::fileThatCannotBeCreated()
@@ -359,17 +382,17 @@ void tst_GradeStore::fileThatCannotBeCreated()
     OrdinaryUser::prepare(DataHome::folder(), 0500);   // the user may not add to it
 
     GradeStore store;
+    StoreFault fault;
     {
         OrdinaryUser user;
         if (!user.ok())
             QSKIP("Running as root without the right to act as another user: root can create any file.");
-        QVERIFY(!store.open(MainScreenName));
+        fault = openDataFile(store).fault;
     }
-    QCOMPARE(store.lastFault(), GradeStore::Fault::CannotCreateFile);
-    QVERIFY2(storeFaultMessage(store.fault()).startsWith(QStringLiteral("Velmora could not open %1: the file could not be created (")
-                                              .arg(DataHome::file())),
-             qPrintable(storeFaultMessage(store.fault())));
-    QVERIFY2(storeFaultMessage(store.fault()).contains(QStringLiteral("Permission denied")), qPrintable(storeFaultMessage(store.fault())));
+    QCOMPARE(fault.code, GradeStore::Fault::CannotCreateFile);
+    QVERIFY2(cause(fault).startsWith(QStringLiteral("%1: the file could not be created (").arg(DataHome::file())),
+             qPrintable(cause(fault)));
+    QVERIFY2(fault.reason().contains(QStringLiteral("Permission denied")), qPrintable(fault.reason()));
     QVERIFY(!QFileInfo::exists(DataHome::file()));
     QFile::setPermissions(DataHome::folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -382,39 +405,34 @@ void tst_GradeStore::lockedPastTheTimeout()
     QCOMPARE(other.exec(QStringLiteral("BEGIN EXCLUSIVE")), QString());
 
     GradeStore store;
-    QVERIFY(!store.open(MainScreenName));
-    QCOMPARE(store.lastFault(), GradeStore::Fault::Locked);
-    QVERIFY2(storeFaultMessage(store.fault()).contains(
-                 DataHome::file() + QStringLiteral(": another program kept the file locked for more than 0.2 seconds.")),
-             qPrintable(storeFaultMessage(store.fault())));
+    const StoreFault fault = openDataFile(store).fault;
+    QCOMPARE(fault.code, GradeStore::Fault::Locked);
+    QCOMPARE(cause(fault), DataHome::file() + QStringLiteral(": another program kept the file locked for more than 0.2 seconds"));
 
     QCOMPARE(other.exec(QStringLiteral("ROLLBACK")), QString());
-    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
+    VERIFY_OPENED(openDataFile(store));
 }
 
 // A fault that has no words of the program's own is named in the engine's:
-// here another program's rule on the table, which refuses a 4.
+// here another program's extra field that must hold a value, which the
+// empty record of "Clear All" does not give it.
 void tst_GradeStore::engineRefusalGivesItsOwnWords()
 {
     DataHome home;
     QString table = createTableWithout({});
-    table.insert(table.size() - 1,
-                 QStringLiteral(", CONSTRAINT \"figures are frozen\" CHECK (quartergpa1 <> '4')"));
-    makeForeignDatabase({table, QStringLiteral("INSERT INTO \"GPA\" (quartergpa1) VALUES ('')")});
+    table.insert(table.size() - 1, QStringLiteral(", note TEXT NOT NULL"));
+    makeForeignDatabase({table, QStringLiteral("INSERT INTO \"GPA\" (quartergpa1, note) VALUES ('4', 'kept')")});
     GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
-    QList<qint64> ids;
-    QVERIFY(store.recordIds(&ids));
-    QVERIFY(!store.updateRecord(ids.first(), {{QStringLiteral("quartergpa1"), QStringLiteral("4")}}));
-    QCOMPARE(store.lastFault(), GradeStore::Fault::Other);
-    QCOMPARE(storeFaultMessage(store.fault()),
-             QStringLiteral("Velmora could not save your figures to %1: the database engine reported "
-                            "\"CHECK constraint failed: figures are frozen\".\nYour figures are "
-                            "still on the screen; the file keeps what it held before.")
-                 .arg(DataHome::file()));
+    VERIFY_OPENED(openDataFile(store));
+    const StoreResult<qint64> cleared = store.clearRecords();
+    QVERIFY(!cleared);
+    QCOMPARE(cleared.fault.code, GradeStore::Fault::Other);
+    QCOMPARE(cleared.fault.action, GradeStore::Action::Clear);
+    QCOMPARE(cause(cleared.fault),
+             DataHome::file() + QStringLiteral(": the database engine reported \"NOT NULL constraint failed: GPA.note\""));
     store.close();
     PlainConnection plain;
-    QCOMPARE(plain.field(QStringLiteral("quartergpa1")).toString(), QString());
+    QCOMPARE(plain.field(QStringLiteral("quartergpa1")).toString(), QStringLiteral("4"));
 }
 
 // What differs from the table Velmora makes but keeps every text as typed:
@@ -437,6 +455,9 @@ void tst_GradeStore::otherShapesThatKeepTextAreUsed_data()
         .replace(QStringLiteral("\"quartergpa2\" TEXT"), QStringLiteral("\"quartergpa2\" character(8)"));
     QTest::newRow("other text types") << QStringLiteral("CREATE TABLE \"GPA\" (%1)").arg(otherTypes);
     QTest::newRow("a strict table") << QStringLiteral("CREATE TABLE \"GPA\" (%1) STRICT").arg(allText);
+    QTest::newRow("the word check in names and texts")
+        << QStringLiteral("CREATE TABLE \"GPA\" (%1, \"check\" TEXT DEFAULT 'CHECK (x)', [checked] TEXT) "
+                          "-- CHECK (1)").arg(allText);
 }
 
 void tst_GradeStore::otherShapesThatKeepTextAreUsed()
@@ -446,18 +467,51 @@ void tst_GradeStore::otherShapesThatKeepTextAreUsed()
     makeForeignDatabase({table});
 
     GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
-    QList<qint64> ids;
-    QVERIFY(store.recordIds(&ids));
-    QCOMPARE(ids.size(), 1);
-    const QList<QPair<QString, QString>> figures = {{QStringLiteral("quartergpa1"), QStringLiteral("3.50")},
-                                                    {QStringLiteral("quarterhours1"), QStringLiteral("007")},
-                                                    {QStringLiteral("quartergpa2"), QStringLiteral("1E3")}};
-    QVERIFY2(store.updateRecord(ids.first(), figures), qPrintable(storeFaultMessage(store.fault())));
-    QStringList texts;
-    QVERIFY(store.readRecord(ids.first(), {QStringLiteral("quartergpa1"), QStringLiteral("quarterhours1"),
-                                           QStringLiteral("quartergpa2")}, &texts));
-    QCOMPARE(texts, (QStringList{QStringLiteral("3.50"), QStringLiteral("007"), QStringLiteral("1E3")}));
+    VERIFY_OPENED(openDataFile(store));
+    const StoreResult<QList<qint64>> ids = store.recordIds();
+    QCOMPARE(ids.value.size(), 1);
+    const GradeFigures read;
+    const GradeFigures edited = withTexts(read, {{QStringLiteral("quartergpa1"), QStringLiteral("3.50")},
+                                                 {QStringLiteral("quarterhours1"), QStringLiteral("007")},
+                                                 {QStringLiteral("quartergpa2"), QStringLiteral("1E3")}});
+    VERIFY_OPENED(store.save(ids.value.first(), read, edited));
+    const StoreResult<GradeStore::Loaded> loaded = store.load(ids.value.first());
+    VERIFY_OPENED(loaded);
+    QCOMPARE(loaded.value.figures, edited);
+}
+
+// A CHECK constraint on table "GPA", on the table or on a field, could
+// refuse any later figure: the file is refused at open, before a write.
+void tst_GradeStore::checkConstraintIsRefused_data()
+{
+    QTest::addColumn<QString>("constraint");   // put before the closing parenthesis
+    QTest::addColumn<QString>("named");        // how the reason names it
+
+    QTest::newRow("a named table constraint")
+        << ", CONSTRAINT \"figures are \"\"frozen\"\"\" CHECK (quartergpa1 <> '4')" << " \"figures are \"frozen\"\"";
+    QTest::newRow("a table constraint") << ", check(length(quartergpa2) < 5)" << "";
+    QTest::newRow("on an extra field") << ", note TEXT CHECK (note IS NULL)" << "";
+    QTest::newRow("named on an extra field") << ", note TEXT CONSTRAINT kept check (note IS NULL)" << " \"kept\"";
+}
+
+void tst_GradeStore::checkConstraintIsRefused()
+{
+    QFETCH(QString, constraint);
+    QFETCH(QString, named);
+    DataHome home;
+    QString table = createTableWithout({});
+    table.insert(table.size() - 1, constraint);
+    makeForeignDatabase({table, QStringLiteral("INSERT INTO \"GPA\" (quartergpa1) VALUES ('3')")});
+    const QByteArray before = DataHome::fileBytes();
+
+    for (const GradeStore::Access access : {GradeStore::Access::DataFolder, GradeStore::Access::ReadOnly}) {
+        GradeStore store;
+        const StoreFault fault = openDataFile(store, access).fault;
+        QCOMPARE(fault.code, GradeStore::Fault::WrongShape);
+        QCOMPARE(fault.reason(), QStringLiteral("table \"GPA\" has a CHECK constraint%1, which could refuse figures "
+                                                "as they are stored, so Velmora leaves the file as it is").arg(named));
+    }
+    QCOMPARE(DataHome::fileBytes(), before);
 }
 
 // A trigger added while the file is open (past the check at open) that
@@ -469,9 +523,8 @@ void tst_GradeStore::statementPastTheTimeLimitIsStopped()
     makeStoreFile();
     GradeStore::setStatementTimeLimit(200);
     GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
-    QList<qint64> ids;
-    QVERIFY(store.recordIds(&ids));
+    VERIFY_OPENED(openDataFile(store));
+    const qint64 id = firstRecord(store);
     PlainConnection other;
     QCOMPARE(other.exec(QStringLiteral("CREATE TRIGGER forever BEFORE UPDATE ON \"GPA\" BEGIN "
                                        "SELECT COUNT(*) FROM (WITH RECURSIVE c(x) AS "
@@ -479,32 +532,28 @@ void tst_GradeStore::statementPastTheTimeLimitIsStopped()
              QString());
     const QByteArray before = DataHome::fileBytes();
 
-    QVERIFY(!store.updateRecord(ids.first(), {{QStringLiteral("quartergpa1"), QStringLiteral("4")}}));
-    QCOMPARE(store.lastFault(), GradeStore::Fault::TooSlow);
-    QCOMPARE(storeFaultMessage(store.fault()),
-             QStringLiteral("Velmora could not save your figures to %1: the file took longer than 0.2 "
-                            "seconds to answer, so Velmora stopped waiting for it.\nYour figures are "
-                            "still on the screen; the file keeps what it held before.")
-                 .arg(DataHome::file()));
+    const GradeFigures read;
+    const GradeFigures edited = withTexts(read, {{QStringLiteral("quartergpa1"), QStringLiteral("4")}});
+    const StoreFault fault = store.save(id, read, edited).fault;
+    QCOMPARE(fault.code, GradeStore::Fault::TooSlow);
+    QCOMPARE(fault.action, GradeStore::Action::Save);
+    QCOMPARE(cause(fault), DataHome::file() + QStringLiteral(": the file took longer than 0.2 seconds to answer, "
+                                                             "so Velmora stopped waiting for it"));
     QCOMPARE(DataHome::fileBytes(), before);
     QCOMPARE(DataHome::folderEntries(), QStringList{QStringLiteral("Gpa.sqlite")});
 
     QCOMPARE(other.exec(QStringLiteral("DROP TRIGGER forever")), QString());
-    QVERIFY2(store.updateRecord(ids.first(), {{QStringLiteral("quartergpa1"), QStringLiteral("4")}}),
-             qPrintable(storeFaultMessage(store.fault())));
+    VERIFY_OPENED(store.save(id, read, edited));
     QCOMPARE(other.field(QStringLiteral("quartergpa1")).toString(), QStringLiteral("4"));
 }
 
-// The XDG rules: a relative XDG_DATA_HOME is invalid and ignored, so the
-// file goes below the home folder, not below the folder the program was
-// started from.
-void tst_GradeStore::fieldsPastTheBoxBoundAreNotFetched_data()
+void tst_GradeStore::fieldsPastTheBoundAreNotDecoded_data()
 {
     QTest::addColumn<QString>("sqlValue");   // an SQL expression stored in quartergpa2
     QTest::addColumn<qint64>("reported");    // its length as reported; -1: read as it is
     QTest::addColumn<qint64>("readLength");
 
-    const qint64 bound = GradeStore::MaxBoxText;
+    const qint64 bound = 1'000'000;
     QTest::newRow("at the bound") << QStringLiteral("hex(zeroblob(%1))").arg(bound / 2) << qint64(-1) << bound;
     QTest::newRow("one past the bound") << QStringLiteral("hex(zeroblob(%1)) || 'x'").arg(bound / 2) << bound + 1
                                         << qint64(0);
@@ -517,70 +566,62 @@ void tst_GradeStore::fieldsPastTheBoxBoundAreNotFetched_data()
         << qint64(0);
     QTest::newRow("a blob past the bound") << QStringLiteral("zeroblob(%1)").arg(bound + 1) << bound + 1
                                           << qint64(0);
+    QTest::newRow("no value") << QStringLiteral("NULL") << qint64(-1) << qint64(0);
 }
 
-// Past GradeStore::MaxBoxText a field reads as the empty text and is named
-// with its length; the other fields of the record read as usual.
-void tst_GradeStore::fieldsPastTheBoxBoundAreNotFetched()
+// Past the bound a field reads as the empty text and is named with its
+// length; the other fields of the record read as usual.
+void tst_GradeStore::fieldsPastTheBoundAreNotDecoded()
 {
     QFETCH(QString, sqlValue);
     QFETCH(qint64, reported);
     QFETCH(qint64, readLength);
     DataHome home;
     makeStoreFile();
-    {
-        PlainConnection plain;
-        QCOMPARE(plain.exec(QStringLiteral("UPDATE GPA SET quartergpa1 = '3.5', quartergpa2 = %1").arg(sqlValue)),
-                 QString());
-    }
+    setTexts(QStringLiteral("quartergpa1 = '3.5', quartergpa2 = %1").arg(sqlValue));
     GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
-    QList<qint64> ids;
-    QVERIFY(store.recordIds(&ids));
-    QStringList texts;
-    QHash<QString, qint64> tooLong;
-    QVERIFY2(store.readRecord(ids.first(), {QStringLiteral("quartergpa1"), QStringLiteral("quartergpa2"),
-                                            QStringLiteral("quartergpa3")}, &texts, &tooLong),
-             qPrintable(storeFaultMessage(store.fault())));
-    QCOMPARE(texts.size(), 3);
-    QCOMPARE(texts.at(0), QStringLiteral("3.5"));
-    QCOMPARE(texts.at(1).size(), readLength);
-    QCOMPARE(texts.at(2), QString());
+    VERIFY_OPENED(openDataFile(store, GradeStore::Access::ReadOnly));
+    const StoreResult<GradeStore::Loaded> loaded = store.load(firstRecord(store), 1'000'000);
+    VERIFY_OPENED(loaded);
+    const GradeFigures &figures = loaded.value.figures;
+    QCOMPARE(figures.termPoints(1), QStringLiteral("3.5"));
+    QCOMPARE(figures.termPoints(2).size(), readLength);
+    QCOMPARE(figures.termPoints(3), QString());
     if (reported < 0)
-        QCOMPARE(tooLong, (QHash<QString, qint64>()));
+        QCOMPARE(loaded.value.leftOut, QList<GradeStore::LeftOut>());
     else
-        QCOMPARE(tooLong, (QHash<QString, qint64>{{QStringLiteral("quartergpa2"), reported}}));
+        QCOMPARE(loaded.value.leftOut, (QList<GradeStore::LeftOut>{{QStringLiteral("quartergpa2"), reported}}));
 }
 
-// Every field, however long, as the file holds it; a field without a value
-// reads as the empty text.
+// Without a bound every field, however long, comes as the file holds it; a
+// field without a value reads as the empty text.
 void tst_GradeStore::loadGivesEveryFieldWhole()
 {
     DataHome home;
     makeStoreFile();
-    const qint64 bound = GradeStore::MaxBoxText;
-    {
-        PlainConnection plain;
-        QCOMPARE(plain.exec(QStringLiteral("UPDATE GPA SET quartergpa1 = '3.5', quarterhours11 = NULL, "
-                                           "quartergpa2 = hex(zeroblob(%1)) || 'x'").arg(bound / 2)),
-                 QString());
-    }
+    const qint64 bound = 1'000'000;
+    setTexts(QStringLiteral("quartergpa1 = '3.5', quarterhours11 = NULL, "
+                            "quartergpa2 = hex(zeroblob(%1)) || 'x', quartergpa4 = char(65279) || '2'")
+                 .arg(bound / 2));
     GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
-    QList<qint64> ids;
-    QVERIFY(store.recordIds(&ids));
-    GradeFigures figures;
-    figures.setText(QStringLiteral("quartergpa3"), QStringLiteral("left from before"));
-    QVERIFY2(store.load(ids.first(), &figures), qPrintable(storeFaultMessage(store.fault())));
+    VERIFY_OPENED(openDataFile(store));
+    const qint64 id = firstRecord(store);
+    const StoreResult<GradeStore::Loaded> loaded = store.load(id);
+    VERIFY_OPENED(loaded);
+    const GradeFigures &figures = loaded.value.figures;
     QCOMPARE(figures.termPoints(1), QStringLiteral("3.5"));
     QCOMPARE(figures.termPoints(2).size(), bound + 1);
     QVERIFY(figures.termPoints(2).endsWith(QLatin1Char('x')));
     QCOMPARE(figures.termPoints(3), QString());
+    QCOMPARE(figures.termPoints(4), QString(QChar(0xfeff)) + QLatin1Char('2'));   // the mark is kept
     QCOMPARE(figures.totalHours(), QString());
+    QVERIFY(loaded.value.leftOut.isEmpty());
 
-    QVERIFY(!store.load(ids.first() + 1, &figures));
-    QCOMPARE(store.lastFault(), GradeStore::Fault::RecordMissing);
-    QCOMPARE(store.fault().action, GradeStore::Action::Read);
+    const StoreResult<GradeStore::Loaded> missing = store.load(id + 1);
+    QVERIFY(!missing);
+    QCOMPARE(missing.fault.code, GradeStore::Fault::RecordMissing);
+    QCOMPARE(missing.fault.action, GradeStore::Action::Read);
+    QCOMPARE(store.load(id + 1, 10).fault.code, GradeStore::Fault::RecordMissing);
 }
 
 // Another copy of the program in the middle of a save holds the write lock:
@@ -589,76 +630,250 @@ void tst_GradeStore::loadReadsBesideAnotherWriter()
 {
     DataHome home;
     makeStoreFile();
+    setTexts(QStringLiteral("quartergpa4 = '12'"));
     GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
-    QList<qint64> ids;
-    QVERIFY(store.recordIds(&ids));
-    QVERIFY(store.updateRecord(ids.first(), {{QStringLiteral("quartergpa4"), QStringLiteral("12")}}));
+    VERIFY_OPENED(openDataFile(store));
+    const qint64 id = firstRecord(store);
 
     PlainConnection writer;
     QCOMPARE(writer.exec(QStringLiteral("BEGIN IMMEDIATE")), QString());
     QCOMPARE(writer.exec(QStringLiteral("UPDATE GPA SET quartergpa4 = '99'")), QString());
-    GradeFigures figures;
-    QVERIFY2(store.load(ids.first(), &figures), qPrintable(storeFaultMessage(store.fault())));
-    QCOMPARE(figures.termPoints(4), QStringLiteral("12"));
+    StoreResult<GradeStore::Loaded> loaded = store.load(id, 100);
+    VERIFY_OPENED(loaded);
+    QCOMPARE(loaded.value.figures.termPoints(4), QStringLiteral("12"));
     QCOMPARE(writer.exec(QStringLiteral("COMMIT")), QString());   // the load left no lock behind
 
-    QVERIFY(store.load(ids.first(), &figures));
-    QCOMPARE(figures.termPoints(4), QStringLiteral("99"));
+    loaded = store.load(id);
+    QCOMPARE(loaded.value.figures.termPoints(4), QStringLiteral("99"));
 }
 
-void tst_GradeStore::saveStoresTheNamedFieldsOnly_data()
+void tst_GradeStore::saveStoresTheChangedFieldsOnly_data()
 {
     QTest::addColumn<QString>("elsewhere");   // stored in quartergpa1 by another program after the load
     QTest::addColumn<bool>("saved");
 
     QTest::newRow("nobody else wrote") << QString() << true;
+    QTest::newRow("another program stored the same text") << QStringLiteral("10") << true;
     QTest::newRow("another program changed a saved field") << QStringLiteral("7") << false;
 }
 
-// Only the named fields go to the file, each checked against the text it was
-// loaded with; a field changed elsewhere stops the whole save.
-void tst_GradeStore::saveStoresTheNamedFieldsOnly()
+// Only the fields that differ from what was read go to the file, each
+// checked against the text it was read with; a field changed elsewhere
+// stops the whole save and comes back as a clash.
+void tst_GradeStore::saveStoresTheChangedFieldsOnly()
 {
     QFETCH(QString, elsewhere);
     QFETCH(bool, saved);
     DataHome home;
     makeStoreFile();
-    {
-        PlainConnection plain;
-        QCOMPARE(plain.exec(QStringLiteral("UPDATE GPA SET quartergpa1 = '1', quartergpa2 = '2'")), QString());
-    }
+    setTexts(QStringLiteral("quartergpa1 = '1', quartergpa2 = '2', quartergpa3 = '3'"));
     GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
-    QList<qint64> ids;
-    QVERIFY(store.recordIds(&ids));
-    GradeFigures loaded;
-    QVERIFY(store.load(ids.first(), &loaded));
-    if (!elsewhere.isEmpty()) {
-        PlainConnection plain;
-        QCOMPARE(plain.exec(QStringLiteral("UPDATE GPA SET quartergpa1 = ?"), {elsewhere}), QString());
-    }
+    VERIFY_OPENED(openDataFile(store));
+    const qint64 id = firstRecord(store);
+    const GradeFigures read = store.load(id).value.figures;
+    // Another program changes a field the save leaves alone, and maybe one it writes.
+    setTexts(elsewhere.isEmpty() ? QStringLiteral("quartergpa3 = '30'")
+                                 : QStringLiteral("quartergpa3 = '30', quartergpa1 = '%1'").arg(elsewhere));
 
-    GradeFigures edited = loaded;
-    edited.setText(QStringLiteral("quartergpa1"), QStringLiteral("10"));
-    edited.setText(QStringLiteral("quartergpa2"), QStringLiteral("20"));   // not named: stays
-    QList<QPair<QString, QString>> changed;
-    const QHash<QString, QString> shown{{QStringLiteral("quartergpa1"), loaded.termPoints(1)}};
-    QCOMPARE(store.save(ids.first(), edited, {QStringLiteral("quartergpa1")}, shown, &changed), saved);
+    const GradeFigures edited = withTexts(read, {{QStringLiteral("quartergpa1"), QStringLiteral("10")},
+                                                 {QStringLiteral("quartergpa2"), QStringLiteral("20")}});
+    const StoreResult<QList<GradeStore::Clash>> result = store.save(id, read, edited);
 
-    GradeFigures now;
-    QVERIFY(store.load(ids.first(), &now));
-    QCOMPARE(now.termPoints(2), QStringLiteral("2"));
+    const GradeFigures now = store.load(id).value.figures;
+    QCOMPARE(now.termPoints(3), QStringLiteral("30"));   // not changed here: not written
     if (saved) {
+        VERIFY_OPENED(result);
+        QVERIFY(result.value.isEmpty());
         QCOMPARE(now.termPoints(1), QStringLiteral("10"));
-        QVERIFY(changed.isEmpty());
+        QCOMPARE(now.termPoints(2), QStringLiteral("20"));
     } else {
+        QCOMPARE(result.fault.code, GradeStore::Fault::ChangedElsewhere);
+        QCOMPARE(result.fault.action, GradeStore::Action::Save);
+        QCOMPARE(result.fault.detail, QStringLiteral("the points of term 1"));
+        QCOMPARE(result.value, (QList<GradeStore::Clash>{{QStringLiteral("quartergpa1"), elsewhere}}));
         QCOMPARE(now.termPoints(1), elsewhere);
-        QCOMPARE(store.lastFault(), GradeStore::Fault::ChangedElsewhere);
-        QCOMPARE(changed, (QList<QPair<QString, QString>>{{QStringLiteral("quartergpa1"), elsewhere}}));
+        QCOMPARE(now.termPoints(2), QStringLiteral("2"));   // nothing of the save is kept
     }
 }
 
+// A field the caller never read (left out of a load) is written as given,
+// whatever the file holds; the others are still checked.
+void tst_GradeStore::saveWritesUnreadFieldsWhateverTheFileHolds()
+{
+    DataHome home;
+    makeStoreFile();
+    setTexts(QStringLiteral("quartergpa1 = hex(zeroblob(50)), quartergpa2 = '2'"));
+    GradeStore store;
+    VERIFY_OPENED(openDataFile(store));
+    const qint64 id = firstRecord(store);
+    const StoreResult<GradeStore::Loaded> loaded = store.load(id, 10);
+    QCOMPARE(loaded.value.leftOut, (QList<GradeStore::LeftOut>{{QStringLiteral("quartergpa1"), 100}}));
+    const GradeFigures &read = loaded.value.figures;
+
+    // Emptied on purpose: the field is written though its text reads the same.
+    const GradeFigures edited = withTexts(read, {{QStringLiteral("quarterhours1"), QStringLiteral("4")}});
+    VERIFY_OPENED(store.save(id, read, edited, {QStringLiteral("quartergpa1")}));
+    PlainConnection plain;
+    QCOMPARE(plain.field(QStringLiteral("quartergpa1")).toString(), QString());
+    QCOMPARE(plain.field(QStringLiteral("quartergpa2")).toString(), QStringLiteral("2"));
+    QCOMPARE(plain.field(QStringLiteral("quarterhours1")).toString(), QStringLiteral("4"));
+}
+
+// Nothing changed: nothing is written, not even to a record that is gone.
+void tst_GradeStore::saveOfNothingChangedTouchesNothing()
+{
+    DataHome home;
+    makeStoreFile();
+    GradeStore store;
+    VERIFY_OPENED(openDataFile(store));
+    const qint64 id = firstRecord(store);
+    const GradeFigures read = store.load(id).value.figures;
+    const QByteArray before = DataHome::fileBytes();
+    VERIFY_OPENED(store.save(id + 1, read, read));
+    QCOMPARE(DataHome::fileBytes(), before);
+
+    const GradeFigures edited = withTexts(read, {{QStringLiteral("quartergpa1"), QStringLiteral("1")}});
+    QCOMPARE(store.save(id + 1, read, edited).fault.code, GradeStore::Fault::RecordMissing);
+    QCOMPARE(DataHome::fileBytes(), before);
+}
+
+void tst_GradeStore::insertAndDeleteRecords()
+{
+    DataHome home;
+    makeStoreFile();
+    GradeStore store;
+    VERIFY_OPENED(openDataFile(store));
+    const qint64 first = firstRecord(store);
+    const GradeFigures figures = withTexts(GradeFigures(), {{QStringLiteral("quartergpa1"), QStringLiteral("3.50")},
+                                                           {QStringLiteral("tenthquarterhours6"), QStringLiteral(" ")}});
+    const StoreResult<qint64> inserted = store.insert(figures);
+    VERIFY_OPENED(inserted);
+    QVERIFY(inserted.value != first);
+    QCOMPARE(store.recordIds().value, (QList<qint64>{first, inserted.value}));
+    QCOMPARE(store.load(inserted.value).value.figures, figures);
+
+    VERIFY_OPENED(store.deleteRecord(first));
+    QCOMPARE(store.recordIds().value, QList<qint64>{inserted.value});
+    PlainConnection plain;
+    QCOMPARE(plain.field(QStringLiteral("tenthquarterhours6")).toString(), QStringLiteral(" "));
+    QVERIFY(!plain.field(QStringLiteral("quartergpa2")).isNull());   // an empty text, not no value
+}
+
+void tst_GradeStore::clearRecordsLeavesOneEmptyRecord()
+{
+    DataHome home;
+    makeStoreFile();
+    {
+        PlainConnection plain;
+        QCOMPARE(plain.exec(QStringLiteral("INSERT INTO GPA (quartergpa1) VALUES ('9')")), QString());
+        QCOMPARE(plain.setField(QStringLiteral("quarterhours11"), QStringLiteral("160")), QString());
+    }
+    GradeStore store;
+    VERIFY_OPENED(openDataFile(store));
+    const StoreResult<qint64> cleared = store.clearRecords();
+    VERIFY_OPENED(cleared);
+    QCOMPARE(store.recordIds().value, QList<qint64>{cleared.value});
+    QVERIFY(store.load(cleared.value).value.figures.isEmpty());
+    store.close();
+    QCOMPARE(PlainConnection().recordCount(), 1);
+}
+
+void tst_GradeStore::readingNeverWrites_data()
+{
+    QTest::addColumn<int>("mode");
+
+    QTest::newRow("a file of the user's, open to others") << 0664;
+    QTest::newRow("a file read-only to the user") << 0444;
+}
+
+// Opened read-only, the file keeps its bytes and its mode, its folder too,
+// and nothing is made beside it.
+void tst_GradeStore::readingNeverWrites()
+{
+    QFETCH(int, mode);
+    DataHome home;
+    makeStoreFile();
+    setTexts(QStringLiteral("quartergpa1 = '3.5'"));
+    QCOMPARE(::chmod(QFile::encodeName(DataHome::folder()).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(DataHome::file()).constData(), mode_t(mode)), 0);
+    const QByteArray before = DataHome::fileBytes();
+
+    GradeStore store;
+    VERIFY_OPENED(openDataFile(store, GradeStore::Access::ReadOnly));
+    const StoreResult<GradeStore::Loaded> loaded = store.load(firstRecord(store));
+    QCOMPARE(loaded.value.figures.termPoints(1), QStringLiteral("3.5"));
+    store.close();
+    QCOMPARE(DataHome::fileBytes(), before);
+    QCOMPARE(fileMode(DataHome::file()), mode_t(mode));
+    QCOMPARE(fileMode(DataHome::folder()), mode_t(0755));
+    QCOMPARE(DataHome::folderEntries(), QStringList{QStringLiteral("Gpa.sqlite")});
+}
+
+void tst_GradeStore::readOnlyRefusesWhatHoldsNoFigures_data()
+{
+    QTest::addColumn<QStringList>("statements");   // none: a file of no bytes
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a file of no bytes") << QStringList() << int(StoreFault::Code::EmptyFile)
+                                        << "the file is empty: it holds no figures";
+    QTest::newRow("a database without table GPA")
+        << QStringList{QStringLiteral("CREATE TABLE other (a TEXT)")} << int(StoreFault::Code::TableMissing)
+        << "the file has no table \"GPA\"";
+    QTest::newRow("table GPA without a record") << QStringList{createTableWithout({})}
+                                                << int(StoreFault::Code::NoRecord)
+                                                << "table \"GPA\" holds no record of figures";
+}
+
+// Read-only, nothing is made into a record: a file that holds no figures
+// is refused by name and stays as it was, its mode too.
+void tst_GradeStore::readOnlyRefusesWhatHoldsNoFigures()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(int, code);
+    QFETCH(QString, reason);
+    DataHome home;
+    if (statements.isEmpty())
+        DataHome::writeFile({});
+    else
+        makeForeignDatabase(statements);
+    QCOMPARE(::chmod(QFile::encodeName(DataHome::file()).constData(), 0644), 0);
+    const QByteArray before = DataHome::fileBytes();
+
+    GradeStore store;
+    const StoreFault fault = openDataFile(store, GradeStore::Access::ReadOnly).fault;
+    QCOMPARE(int(fault.code), code);
+    QCOMPARE(cause(fault), DataHome::file() + QStringLiteral(": ") + reason);
+    QVERIFY(!store.isOpen());
+    QCOMPARE(DataHome::fileBytes(), before);
+    QCOMPARE(fileMode(DataHome::file()), mode_t(0644));
+    QCOMPARE(DataHome::folderEntries(), QStringList{QStringLiteral("Gpa.sqlite")});
+
+    // A missing file is not made either.
+    const QString missing = home.path() + QStringLiteral("/missing.sqlite");
+    QCOMPARE(store.open(missing, GradeStore::Access::ReadOnly).fault.code, GradeStore::Fault::FileMissing);
+    QVERIFY(!QFileInfo::exists(missing));
+}
+
+// A store opened read-only refuses every write, and the file keeps its bytes.
+void tst_GradeStore::readOnlyCannotWrite()
+{
+    DataHome home;
+    makeStoreFile();
+    const QByteArray before = DataHome::fileBytes();
+    GradeStore store;
+    VERIFY_OPENED(openDataFile(store, GradeStore::Access::ReadOnly));
+    const qint64 id = firstRecord(store);
+    const GradeFigures edited = withTexts(GradeFigures(), {{QStringLiteral("quartergpa1"), QStringLiteral("4")}});
+    QCOMPARE(store.save(id, GradeFigures(), edited).fault.code, GradeStore::Fault::ReadOnly);
+    QCOMPARE(store.clearRecords().fault.code, GradeStore::Fault::ReadOnly);
+    store.close();
+    QCOMPARE(DataHome::fileBytes(), before);
+}
+
+// The XDG rules: a relative XDG_DATA_HOME is invalid and ignored, so the
+// file goes below the home folder, not below the folder the program was
+// started from.
 void tst_GradeStore::relativeDataHomeIsIgnored()
 {
     QTemporaryDir home;
@@ -675,11 +890,11 @@ void tst_GradeStore::relativeDataHomeIsIgnored()
         QDir::setCurrent(previousFolder);
     });
 
-    QCOMPARE(GradeStore::dataFilePath(), home.path() + QStringLiteral("/.local/share/Velmora/Gpa.sqlite"));
+    QCOMPARE(DataFile::standardPath(), home.path() + QStringLiteral("/.local/share/Velmora/Gpa.sqlite"));
     GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
+    VERIFY_OPENED(openDataFile(store));
     store.close();
-    QVERIFY(QFileInfo(GradeStore::dataFilePath()).isFile());
+    QVERIFY(QFileInfo(DataFile::standardPath()).isFile());
     QVERIFY(QDir(startedFrom.path()).isEmpty());
 }
 
@@ -701,9 +916,9 @@ void tst_GradeStore::withoutHomeTheAccountsHomeFolderIsUsed()
     const QString accountHome = QDir::cleanPath(QFile::decodeName(account->pw_dir));
     QVERIFY(accountHome != QDir::rootPath());
 
-    QCOMPARE(GradeStore::dataFilePath(), accountHome + QStringLiteral("/.local/share/Velmora/Gpa.sqlite"));
+    QCOMPARE(DataFile::standardPath(), accountHome + QStringLiteral("/.local/share/Velmora/Gpa.sqlite"));
     qputenv("HOME", "");
-    QCOMPARE(GradeStore::dataFilePath(), accountHome + QStringLiteral("/.local/share/Velmora/Gpa.sqlite"));
+    QCOMPARE(DataFile::standardPath(), accountHome + QStringLiteral("/.local/share/Velmora/Gpa.sqlite"));
 }
 
 // SQLite writes a journal beside the file: with the folder read-only, a
@@ -722,22 +937,21 @@ void tst_GradeStore::readOnlyFolderIsNamedAsTheCause()
     const QByteArray before = DataHome::fileBytes();
 
     GradeStore store;
+    StoreFault fault;
     {
         OrdinaryUser user;
         if (!user.ok())
             QSKIP("Running as root without the right to act as another user: root writes in any folder.");
-        QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
-        QList<qint64> ids;
-        QVERIFY(store.recordIds(&ids));
-        QVERIFY(!store.updateRecord(ids.first(), {{QStringLiteral("quartergpa1"), QStringLiteral("3.5")}}));
+        VERIFY_OPENED(openDataFile(store));
+        const GradeFigures edited = withTexts(GradeFigures(), {{QStringLiteral("quartergpa1"), QStringLiteral("3.5")}});
+        fault = store.save(firstRecord(store), GradeFigures(), edited).fault;
         store.close();
     }
-    QCOMPARE(store.lastFault(), GradeStore::Fault::FolderReadOnly);
-    QCOMPARE(storeFaultMessage(store.fault()),
-             QStringLiteral("Velmora could not save your figures to %1: its folder %2 is read-only, and "
-                            "Velmora saves by writing a journal beside the file.\nYour figures are still "
-                            "on the screen; the file keeps what it held before.")
-                 .arg(DataHome::file(), DataHome::folder()));
+    QCOMPARE(fault.code, GradeStore::Fault::FolderReadOnly);
+    QCOMPARE(fault.action, GradeStore::Action::Save);
+    QCOMPARE(cause(fault),
+             QStringLiteral("%1: its folder %2 is read-only, and Velmora saves by writing a journal beside "
+                            "the file").arg(DataHome::file(), DataHome::folder()));
     QCOMPARE(DataHome::fileBytes(), before);
 }
 
@@ -766,7 +980,7 @@ void tst_GradeStore::foldersArePrivateWhateverTheUmask()
     });
 
     GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
+    VERIFY_OPENED(openDataFile(store));
     store.close();
     for (const QString &folder : {top, top + QStringLiteral("/by"), top + QStringLiteral("/by/velmora"),
                                   DataHome::folder()})
@@ -783,7 +997,7 @@ void tst_GradeStore::openFolderAndFileAreNarrowed()
     const QByteArray before = DataHome::fileBytes();
 
     GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
+    VERIFY_OPENED(openDataFile(store));
     store.close();
     QCOMPARE(fileMode(DataHome::folder()), mode_t(0700));
     QCOMPARE(fileMode(DataHome::file()), mode_t(0600));
@@ -821,14 +1035,13 @@ void tst_GradeStore::onlyARegularFileIsUsed()
         QCOMPARE(::symlink(QFile::encodeName(home.path() + QStringLiteral("/gone")).constData(), path.constData()), 0);
     const QStringList entries = DataHome::folderEntries();
 
-    GradeStore store;
-    QVERIFY(!store.open(MainScreenName));
-    QCOMPARE(store.lastFault(), GradeStore::Fault::NotAFile);
-    QCOMPARE(storeFaultMessage(store.fault()),
-             QStringLiteral("Velmora could not open %1: Velmora keeps your figures in a regular file, and "
-                            "%2, so Velmora leaves it as it is.\nAnything you type on this screen is "
-                            "kept, and saved once the file can be opened.")
-                 .arg(DataHome::file(), reason));
+    for (const GradeStore::Access access : {GradeStore::Access::DataFolder, GradeStore::Access::ReadOnly}) {
+        GradeStore store;
+        const StoreFault fault = openDataFile(store, access).fault;
+        QCOMPARE(fault.code, GradeStore::Fault::NotAFile);
+        QCOMPARE(cause(fault), QStringLiteral("%1: Velmora keeps your figures in a regular file, and %2, so "
+                                              "Velmora leaves it as it is").arg(DataHome::file(), reason));
+    }
     QCOMPARE(DataHome::folderEntries(), entries);
     QVERIFY(!QFileInfo::exists(QStringLiteral("/dev/null-journal")));
     QVERIFY(!QFileInfo::exists(home.path() + QStringLiteral("/gone")));
@@ -844,10 +1057,9 @@ void tst_GradeStore::linkToARegularFileIsUsed()
     QVERIFY(QFile::link(elsewhere, DataHome::file()));
 
     GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(storeFaultMessage(store.fault())));
-    QList<qint64> ids;
-    QVERIFY(store.recordIds(&ids));
-    QVERIFY(store.updateRecord(ids.first(), {{QStringLiteral("quartergpa1"), QStringLiteral("3.5")}}));
+    VERIFY_OPENED(openDataFile(store));
+    const GradeFigures edited = withTexts(GradeFigures(), {{QStringLiteral("quartergpa1"), QStringLiteral("3.5")}});
+    VERIFY_OPENED(store.save(firstRecord(store), GradeFigures(), edited));
     store.close();
     QCOMPARE(PlainConnection(elsewhere).field(QStringLiteral("quartergpa1")).toString(), QStringLiteral("3.5"));
     // Modes are never changed through a link.
@@ -855,23 +1067,24 @@ void tst_GradeStore::linkToARegularFileIsUsed()
     QVERIFY(QFileInfo(DataHome::file()).isSymLink());
 }
 
-void tst_GradeStore::closeRemovesTheConnection()
+// Each store holds its own connection, and close() lets go of the file.
+void tst_GradeStore::closeLetsGoOfTheFile()
 {
     DataHome home;
     GradeStore first;
     GradeStore second;
-    QVERIFY(first.open(MainScreenName));
-    QVERIFY(second.open(FirstTermName));
-    QVERIFY(first.connectionName() != second.connectionName());
-    QCOMPARE(storeConnections().size(), 2);
+    VERIFY_OPENED(openDataFile(first));
+    VERIFY_OPENED(openDataFile(second));
+    QVERIFY(first.isOpen() && second.isOpen());
+    QCOMPARE(openOnDataFile().size(), 2);
 
-    QList<qint64> ids;
-    QVERIFY(first.recordIds(&ids));   // leaves no query behind that would hold the connection
+    VERIFY_OPENED(first.recordIds());   // leaves no statement behind that would hold the file
     first.close();
     QVERIFY(!first.isOpen());
-    QCOMPARE(storeConnections(), QStringList{second.connectionName()});
+    QVERIFY(!first.fileIdentity().valid);
+    QCOMPARE(openOnDataFile().size(), 1);
     second.close();
-    QVERIFY(storeConnections().isEmpty());
+    QVERIFY(openOnDataFile().isEmpty());
 }
 
 VELMORA_CORE_TEST_MAIN(tst_GradeStore)

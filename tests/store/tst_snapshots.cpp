@@ -22,6 +22,13 @@ private slots:
     void theNewestTwentyAreKept();
     void nothingToKeepWithoutADataFile();
     void restoreRefusesWhatIsNoFile();
+    void aSnapshotIsMadeThroughALink_data();
+    void aSnapshotIsMadeThroughALink();
+    void noSnapshotWhereTheFolderCannotBeWritten();
+    void theNewestIsTheOneMadeLast();
+    void leftOversOfAKilledCopyAreRemoved();
+    void restoreTakesOnlySnapshotNames_data();
+    void restoreTakesOnlySnapshotNames();
 };
 
 namespace {
@@ -29,11 +36,8 @@ namespace {
 // A data file made the way Velmora makes it, with `points` in term 1.
 void makeDataFile(const QString &points)
 {
-    GradeStore store;
-    QVERIFY2(store.open(MainScreenName), qPrintable(store.fault().reason()));
-    QList<qint64> ids;
-    QVERIFY(store.recordIds(&ids));
-    QVERIFY(store.updateRecord(ids.first(), {{QStringLiteral("quartergpa1"), points}}));
+    makeStoreFile();
+    storeTexts({{QStringLiteral("quartergpa1"), points}});
 }
 
 QString termOnePoints(const QString &path)
@@ -150,6 +154,145 @@ void tst_Snapshots::restoreRefusesWhatIsNoFile()
     QVERIFY(!snapshots.restore(home.path() + QStringLiteral("/missing.sqlite")));
     QVERIFY(!snapshots.error().isEmpty());
     QCOMPARE(DataHome::fileBytes(), before);
+}
+
+// The data file, or the Velmora folder that holds it, reached through a link
+// into another folder (a synced one, say): the snapshot is made beside the
+// path used and holds the figures of the file linked to.
+void tst_Snapshots::aSnapshotIsMadeThroughALink_data()
+{
+    QTest::addColumn<bool>("folderLinked");
+    QTest::newRow("the data file a link") << false;
+    QTest::newRow("the data folder a link") << true;
+}
+
+void tst_Snapshots::aSnapshotIsMadeThroughALink()
+{
+    QFETCH(bool, folderLinked);
+    DataHome home;
+    makeDataFile(QStringLiteral("3.75"));
+    const QString synced = home.path() + QStringLiteral("/synced");
+    QVERIFY(QDir().mkpath(synced));
+    QString real;
+    if (folderLinked) {
+        real = synced + QStringLiteral("/Velmora/") + QFileInfo(DataHome::file()).fileName();
+        QVERIFY(QDir().rename(DataHome::folder(), synced + QStringLiteral("/Velmora")));
+        QVERIFY(QFile::link(synced + QStringLiteral("/Velmora"), DataHome::folder()));
+    } else {
+        real = synced + QStringLiteral("/Gpa.sqlite");
+        QVERIFY(QDir().rename(DataHome::file(), real));
+        QVERIFY(QFile::link(real, DataHome::file()));
+    }
+    Snapshots snapshots(DataHome::file());
+    QString taken;
+    QVERIFY2(snapshots.take(&taken), qPrintable(snapshots.error()));
+    QCOMPARE(QFileInfo(taken).absolutePath(), DataHome::folder() + QStringLiteral("/snapshots"));
+    QCOMPARE(termOnePoints(taken), QStringLiteral("3.75"));
+    QVERIFY(!QFileInfo(taken).isSymLink());
+
+    // Putting it back writes into the file linked to; the link stays a link.
+    {
+        PlainConnection plain(real);
+        QCOMPARE(plain.exec(QStringLiteral("UPDATE GPA SET quartergpa1 = ''")), QString());
+    }
+    QVERIFY2(snapshots.restore(taken), qPrintable(snapshots.error()));
+    QCOMPARE(termOnePoints(real), QStringLiteral("3.75"));
+    QVERIFY(QFileInfo(folderLinked ? DataHome::folder() : DataHome::file()).isSymLink());
+}
+
+void tst_Snapshots::noSnapshotWhereTheFolderCannotBeWritten()
+{
+    DataHome home;
+    makeDataFile(QStringLiteral("2"));
+    Snapshots snapshots(DataHome::file());
+    // A file where the folder would be.
+    QFile blocker(snapshots.folder());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QString taken;
+    QVERIFY(!snapshots.take(&taken));
+    QVERIFY(taken.isEmpty());
+    QVERIFY(snapshots.error().contains(QDir::toNativeSeparators(snapshots.folder())));
+    QVERIFY(snapshots.list().isEmpty());
+}
+
+// The clock says nothing of the order: a snapshot named for 2099 is older
+// than one made after it.
+void tst_Snapshots::theNewestIsTheOneMadeLast()
+{
+    DataHome home;
+    makeDataFile(QStringLiteral("1"));
+    Snapshots snapshots(DataHome::file());
+    QString first;
+    QVERIFY2(snapshots.take(&first), qPrintable(snapshots.error()));
+    const QString future = snapshots.folder() + QStringLiteral("/Gpa-20991231T235959.999Z.sqlite");
+    QVERIFY(QFile::copy(first, future));
+    {
+        PlainConnection plain;
+        QCOMPARE(plain.exec(QStringLiteral("UPDATE GPA SET quartergpa1 = '2'")), QString());
+    }
+    QString second;
+    QVERIFY2(snapshots.take(&second), qPrintable(snapshots.error()));
+    const QList<Snapshots::Snapshot> all = snapshots.list();
+    QCOMPARE(all.size(), 3);
+    QCOMPARE(all.at(0).path, second);
+    QCOMPARE(all.at(1).path, first);
+    QCOMPARE(all.at(2).path, future);
+    QVERIFY(all.at(0).number > all.at(1).number);
+    QCOMPARE(termOnePoints(all.first().path), QStringLiteral("2"));
+}
+
+void tst_Snapshots::leftOversOfAKilledCopyAreRemoved()
+{
+    DataHome home;
+    makeDataFile(QStringLiteral("1"));
+    Snapshots snapshots(DataHome::file());
+    QVERIFY(snapshots.take());
+    const QStringList leftOvers{QStringLiteral("Gpa-000005-20261213T064700.123Z.sqlite.part"),
+                                QStringLiteral("Gpa-000005-20261213T064700.123Z.sqlite.part-journal"),
+                                QStringLiteral("Gpa-20261213T064700.123Z.sqlite.part")};
+    for (const QString &name : leftOvers) {
+        QFile file(snapshots.folder() + QLatin1Char('/') + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    // Another program's file in the folder is not Velmora's to remove.
+    QFile other(snapshots.folder() + QStringLiteral("/notes.part"));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.close();
+    snapshots.removeLeftOvers();
+    for (const QString &name : leftOvers)
+        QVERIFY2(!QFileInfo::exists(snapshots.folder() + QLatin1Char('/') + name), qPrintable(name));
+    QVERIFY(QFileInfo::exists(other.fileName()));
+    QCOMPARE(snapshots.list().size(), 1);
+}
+
+void tst_Snapshots::restoreTakesOnlySnapshotNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a copy being made") << "Gpa-000009-20261213T064700.123Z.sqlite.part";
+    QTest::newRow("its journal") << "Gpa-000009-20261213T064700.123Z.sqlite.part-journal";
+    QTest::newRow("another name") << "figures.sqlite";
+}
+
+void tst_Snapshots::restoreTakesOnlySnapshotNames()
+{
+    QFETCH(QString, name);
+    DataHome home;
+    makeDataFile(QStringLiteral("8"));
+    Snapshots snapshots(DataHome::file());
+    QString taken;
+    QVERIFY(snapshots.take(&taken));
+    {
+        PlainConnection plain;
+        QCOMPARE(plain.exec(QStringLiteral("UPDATE GPA SET quartergpa1 = '9'")), QString());
+    }
+    const QString copy = snapshots.folder() + QLatin1Char('/') + name;
+    QVERIFY(QFile::copy(taken, copy));
+    const QByteArray before = DataHome::fileBytes();
+    QVERIFY(!snapshots.restore(copy));
+    QVERIFY2(snapshots.error().contains(QStringLiteral("is not a snapshot file")), qPrintable(snapshots.error()));
+    QCOMPARE(DataHome::fileBytes(), before);
+    QCOMPARE(snapshots.list().size(), 1);
 }
 
 VELMORA_CORE_TEST_MAIN(tst_Snapshots)

@@ -2,7 +2,7 @@
 // The paste guard on a box bound to no field, as the GPA boxes of the
 // screens are: built from a layout table like every screen's boxes.
 #include "guifixture.h"
-#include "store/gradestore.h"
+#include "ui/screenfile.h"
 #include "ui/pasteguard.h"
 #include "ui/screenkit.h"
 
@@ -30,7 +30,7 @@ void tst_PasteGuard::unboundBoxRefusesPastePastTheBound_data()
     QTest::addColumn<int>("pastedLength");
     QTest::addColumn<bool>("taken");
 
-    const int bound = int(GradeStore::MaxBoxText);
+    const int bound = int(ScreenFile::MaxBoxText);
     QTest::newRow("up to the bound with the box's text") << bound - 3 << true;
     QTest::newRow("one past the bound with the box's text") << bound - 2 << false;
     QTest::newRow("ten times the bound") << 10 * bound << false;

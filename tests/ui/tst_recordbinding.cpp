@@ -2,6 +2,7 @@
 #include "store/graderecord.h"
 #include "store/gradestore.h"
 #include "ui/recordbinding.h"
+#include "ui/screenfile.h"
 
 #include "guifixture.h"
 #include "screenfixture.h"
@@ -42,17 +43,23 @@ QString longText(int length)
     return text;
 }
 
-// The binding's own connection, for a test that must make it fail.
-QSqlDatabase bindingConnection()
+// The binding's own connection, for a test that must make it fail: the
+// last one opened in the process.
+sqlite3 *bindingConnection()
 {
-    const QStringList names = storeConnections();
-    return names.size() == 1 ? QSqlDatabase::database(names.first(), false) : QSqlDatabase();
+    return ConnectionWatch::last();
 }
 
-QVariant pragma(const QSqlDatabase &db, const QString &statement)
+QVariant pragma(sqlite3 *db, const QString &statement)
 {
-    QSqlQuery query(db);
-    return query.exec(QStringLiteral("PRAGMA ") + statement) && query.next() ? query.value(0) : QVariant();
+    sqlite3_stmt *query = nullptr;
+    const QByteArray sql = (QStringLiteral("PRAGMA ") + statement).toUtf8();
+    QVariant value;
+    if (db && sqlite3_prepare_v2(db, sql.constData(), -1, &query, nullptr) == SQLITE_OK
+        && sqlite3_step(query) == SQLITE_ROW)
+        value = qint64(sqlite3_column_int64(query, 0));
+    sqlite3_finalize(query);
+    return value;
 }
 
 } // namespace
@@ -83,6 +90,7 @@ private slots:
 
     void changedElsewhereIsNotOverwrittenWithoutAsking_data();
     void changedElsewhereIsNotOverwrittenWithoutAsking();
+    void keepTheFilesShowsEveryFigureTheFileChanged();
     void deletedFileGetsEveryBox();
     void replacedFileKeepsItsFigures_data();
     void replacedFileKeepsItsFigures();
@@ -116,7 +124,7 @@ void tst_RecordBinding::cleanup()
 {
     m_home.reset();
     GradeStore::setBusyTimeout(3000);
-    QVERIFY(storeConnections().isEmpty());
+    QCOMPARE(openOnDataFile(), QStringList());
 }
 
 void tst_RecordBinding::openFillsBoxesFromTheFirstRecord()
@@ -599,6 +607,50 @@ void tst_RecordBinding::changedElsewhereIsNotOverwrittenWithoutAsking()
     }
 }
 
+// "Keep the File's": besides the clashing box, every box nobody typed into
+// shows what the file holds now, so that no stale figure is used next; the
+// boxes typed into keep their texts.
+void tst_RecordBinding::keepTheFilesShowsEveryFigureTheFileChanged()
+{
+    makeStoreFile();
+    PlainConnection other;
+    QCOMPARE(other.setField(Points1, QStringLiteral("1")), QString());
+    QCOMPARE(other.setField(TotalPoints, QStringLiteral("40")), QString());
+    QCOMPARE(other.setField(Points5, QStringLiteral("3")), QString());
+
+    Screen screen(mainFields());
+    QVERIFY(screen.binding.open());
+    int asked = 0;
+    screen.binding.setPrompts({[&](const QString &) {
+                                   ++asked;
+                                   return RecordBinding::Overwrite::Theirs;
+                               },
+                               {}});
+    QCOMPARE(other.setField(Points1, QStringLiteral("9")), QString());
+    QCOMPARE(other.setField(TotalPoints, QStringLiteral("77")), QString());
+    QCOMPARE(other.setField(Points5, QStringLiteral("")), QString());
+    screen.box(Points1)->setText(QStringLiteral("5"));
+    screen.box(Hours1)->setText(QStringLiteral("6"));
+
+    QVERIFY(!screen.binding.writeBack());
+    QCOMPARE(asked, 1);
+    QVERIFY(screen.binding.wasCancelled());
+    QCOMPARE(screen.text(Points1), QStringLiteral("9"));
+    QCOMPARE(screen.text(TotalPoints), QStringLiteral("77"));
+    QCOMPARE(screen.text(Points5), QString());
+    QCOMPARE(screen.text(Hours1), QStringLiteral("6"));
+    QVERIFY(!screen.binding.isChanged(screen.box(TotalPoints)));
+    QVERIFY(screen.binding.isChanged(screen.box(Hours1)));
+
+    // The next write-back stores the typed box alone, with no question.
+    QVERIFY2(screen.binding.writeBack(), qPrintable(screen.binding.lastError()));
+    QCOMPARE(asked, 1);
+    QCOMPARE(other.field(Hours1).toString(), QStringLiteral("6"));
+    QCOMPARE(other.field(TotalPoints).toString(), QStringLiteral("77"));
+    QCOMPARE(other.field(Points5).toString(), QString());
+    QCOMPARE(other.field(Points1).toString(), QStringLiteral("9"));
+}
+
 // The file the screen read is deleted while the screen is open: at the
 // write-back every bound box, changed or not, goes into a new file at the
 // path, since the screen holds the only copy of its figures, and the user is
@@ -790,10 +842,10 @@ void tst_RecordBinding::tooLongFieldStaysInTheFile()
     // hex() of a zero blob is a text of "0"s, made inside SQLite.
     QCOMPARE(other.exec(QStringLiteral("UPDATE GPA SET \"%1\" = hex(zeroblob(%2)), \"%3\" = ?")
                             .arg(Points1).arg(Huge / 2).arg(Hours1),
-                        {longText(int(GradeStore::MaxBoxText))}),
+                        {longText(int(ScreenFile::MaxBoxText))}),
              QString());
     QCOMPARE(other.exec(QStringLiteral("UPDATE GPA SET \"%1\" = ? || 'x'").arg(TotalPoints),
-                        {longText(int(GradeStore::MaxBoxText))}),
+                        {longText(int(ScreenFile::MaxBoxText))}),
              QString());
     const auto storedLength = [&](const QString &field) {
         const QVariantList length = other.column(QStringLiteral("SELECT length(\"%1\") FROM GPA").arg(field));
@@ -805,7 +857,7 @@ void tst_RecordBinding::tooLongFieldStaysInTheFile()
     screen.binding.setPrompts({{}, [&](const QString &note) { notes.append(note); }});
     QVERIFY(screen.binding.open());
     QCOMPARE(screen.text(Points1), QString());
-    QCOMPARE(screen.text(Hours1).size(), GradeStore::MaxBoxText);   // at the bound: shown
+    QCOMPARE(screen.text(Hours1).size(), ScreenFile::MaxBoxText);   // at the bound: shown
     QCOMPARE(screen.text(TotalPoints), QString());
     QCOMPARE(notes,
              QStringList{QStringLiteral("Some figures in %1 are too long for their boxes, which take at most "
@@ -819,7 +871,7 @@ void tst_RecordBinding::tooLongFieldStaysInTheFile()
     QVERIFY2(screen.binding.writeBack(), qPrintable(screen.binding.lastError()));
     QVERIFY(screen.binding.moveFirst());
     QCOMPARE(storedLength(Points1), Huge);
-    QCOMPARE(storedLength(TotalPoints), GradeStore::MaxBoxText + 1);
+    QCOMPARE(storedLength(TotalPoints), ScreenFile::MaxBoxText + 1);
     QCOMPARE(other.field(Points5).toString(), QStringLiteral("3.5"));
 
     // Typed into, the box replaces the field, with no question.
@@ -831,7 +883,7 @@ void tst_RecordBinding::tooLongFieldStaysInTheFile()
                                {}});
     QVERIFY2(screen.binding.writeBack(), qPrintable(screen.binding.lastError()));
     QCOMPARE(other.field(Points1).toString(), QStringLiteral("12"));
-    QCOMPARE(storedLength(TotalPoints), GradeStore::MaxBoxText + 1);
+    QCOMPARE(storedLength(TotalPoints), ScreenFile::MaxBoxText + 1);
 }
 
 void tst_RecordBinding::pasteBeyondTheBoundIsRefused_data()
@@ -843,10 +895,10 @@ void tst_RecordBinding::pasteBeyondTheBoundIsRefused_data()
 
     for (const char *way : {"key", "menu", "drop"}) {
         QTest::addRow("%s, 40000 characters", way) << way << 40'000 << false << true;
-        QTest::addRow("%s, past the bound", way) << way << int(GradeStore::MaxBoxText) + 1 << true << false;
+        QTest::addRow("%s, past the bound", way) << way << int(ScreenFile::MaxBoxText) + 1 << true << false;
     }
-    QTest::newRow("key, up to the bound with the box's text") << "key" << int(GradeStore::MaxBoxText) - 3 << false << true;
-    QTest::newRow("key, one past the bound with the box's text") << "key" << int(GradeStore::MaxBoxText) - 2 << false << false;
+    QTest::newRow("key, up to the bound with the box's text") << "key" << int(ScreenFile::MaxBoxText) - 3 << false << true;
+    QTest::newRow("key, one past the bound with the box's text") << "key" << int(ScreenFile::MaxBoxText) - 2 << false << false;
 }
 
 // A paste is taken whole or refused whole, with a note; a refused paste
@@ -1100,11 +1152,13 @@ void tst_RecordBinding::readOnlyFileKeepsTexts()
 void tst_RecordBinding::fullDiskKeepsTexts()
 {
     makeStoreFile();
+    ConnectionWatch::start();
     Screen screen({Points1, Hours1});
     QVERIFY(screen.binding.open());
-    const QVariant pages = pragma(bindingConnection(), QStringLiteral("page_count"));
+    sqlite3 *const own = bindingConnection();
+    const QVariant pages = pragma(own, QStringLiteral("page_count"));
     QVERIFY(pages.toInt() > 0);
-    QCOMPARE(pragma(bindingConnection(), QStringLiteral("max_page_count = %1").arg(pages.toInt())), pages);
+    QCOMPARE(pragma(own, QStringLiteral("max_page_count = %1").arg(pages.toInt())), pages);
 
     const QString big = longText(100000);
     screen.box(Points1)->setText(big);
@@ -1125,7 +1179,7 @@ void tst_RecordBinding::fullDiskKeepsTexts()
         QCOMPARE(plain.field(Hours1).toString(), QString());   // nothing of the transaction is kept
     }
 
-    pragma(bindingConnection(), QStringLiteral("max_page_count = 1073741823"));
+    pragma(own, QStringLiteral("max_page_count = 1073741823"));
     QVERIFY2(screen.binding.writeBack(), qPrintable(screen.binding.lastError()));
     PlainConnection plain;
     QCOMPARE(plain.field(Points1).toString(), big);
