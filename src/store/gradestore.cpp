@@ -253,7 +253,8 @@ StoreFault GradeStore::hasRecord(Action action, bool *found)
 StoreFault GradeStore::checkShape(Action action)
 {
     m_limit.restart();
-    const TableShape shape = TableShape::check(m_db, TableName);
+    const TableShape shape = TableShape::check(
+        m_db, TableName, m_access == Access::ReadOnly ? TableShape::Use::Read : TableShape::Use::Write);
     switch (shape.verdict()) {
     case TableShape::Verdict::Usable:
         return {};

@@ -121,11 +121,11 @@ bool hasCheckConstraint(const QString &sql, QString *name)
 
 } // namespace
 
-TableShape TableShape::check(sqlite3 *db, const QString &table)
+TableShape TableShape::check(sqlite3 *db, const QString &table, Use use)
 {
     TableShape shape;
     if (shape.readEncoding(db) && shape.readKind(db, table) && shape.readFields(db, table)
-        && shape.readConstraints(db, table))
+        && (use == Use::Read || shape.readConstraints(db, table)))
         shape.readTriggers(db, table);
     return shape;
 }

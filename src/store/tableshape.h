@@ -13,7 +13,8 @@ namespace velmora {
 // each of the 142 fields there, declared with a text type (TEXT, VARCHAR,
 // CHAR, CLOB: SQLite then keeps "3.50" and "007" as typed) and not worked
 // out by the file itself; no field named "rowid"; no CHECK constraint,
-// which would refuse figures as they are stored; and no trigger on the
+// which would refuse figures as they are stored (a file only read, such as a
+// snapshot whose figures are put back, may have one); and no trigger on the
 // table. Other fields may be there as well.
 //
 // Anything else is refused before a single write, with the reason in the
@@ -29,8 +30,11 @@ public:
         Unreadable,      // the engine failed: errorCode() and reason()
     };
 
+    // What the file is opened for: a CHECK constraint matters only to writes.
+    enum class Use { Read, Write };
+
     // Reads the schema of the open file `db`; changes nothing.
-    static TableShape check(sqlite3 *db, const QString &table);
+    static TableShape check(sqlite3 *db, const QString &table, Use use = Use::Write);
 
     Verdict verdict() const { return m_verdict; }
     // Why it is refused, or the engine's words when it is unreadable.

@@ -504,13 +504,20 @@ void tst_GradeStore::checkConstraintIsRefused()
     makeForeignDatabase({table, QStringLiteral("INSERT INTO \"GPA\" (quartergpa1) VALUES ('3')")});
     const QByteArray before = DataHome::fileBytes();
 
-    for (const GradeStore::Access access : {GradeStore::Access::DataFolder, GradeStore::Access::ReadOnly}) {
+    for (const GradeStore::Access access : {GradeStore::Access::DataFolder, GradeStore::Access::ReadWrite}) {
         GradeStore store;
         const StoreFault fault = openDataFile(store, access).fault;
         QCOMPARE(fault.code, GradeStore::Fault::WrongShape);
         QCOMPARE(fault.reason(), QStringLiteral("table \"GPA\" has a CHECK constraint%1, which could refuse figures "
                                                 "as they are stored, so Velmora leaves the file as it is").arg(named));
     }
+    // Only writes meet the constraint: a file opened to be read gives its figures.
+    GradeStore reader;
+    VERIFY_OPENED(openDataFile(reader, GradeStore::Access::ReadOnly));
+    const auto loaded = reader.load(firstRecord(reader));
+    QVERIFY(loaded.ok());
+    QCOMPARE(loaded.value.figures.text(QStringLiteral("quartergpa1")), QStringLiteral("3"));
+    reader.close();
     QCOMPARE(DataHome::fileBytes(), before);
 }
 

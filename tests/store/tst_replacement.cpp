@@ -123,17 +123,15 @@ void tst_Replacement::nothingToKeepBeforeTheFileIsMade()
     QCOMPARE(termOnePoints(next.kept()), QStringLiteral("5"));
 }
 
-// A snapshot file that holds more than figures: only the figures of its
-// first record reach the data file, whose table, schema and size stay its own.
-// A file whose table the store refuses to read (a CHECK constraint) is not
-// put back at all, and the data file keeps what it held.
+// A snapshot file that holds more than figures (a CHECK constraint, another
+// table, a second row, an index): only the figures of its first record reach
+// the data file, whose table, schema and size stay its own.
 void tst_Replacement::restorePutsBackFiguresOnly_data()
 {
     QTest::addColumn<QString>("tableExtra");   // inside CREATE TABLE "GPA" (...)
     QTest::addColumn<QStringList>("statements");
     QTest::addColumn<QString>("refused");      // why it is not put back; empty: it is
-    QTest::newRow("a CHECK constraint") << ", CHECK (length(quartergpa2) < 3)" << QStringList{}
-                                        << "table \"GPA\" has a CHECK constraint";
+    QTest::newRow("a CHECK constraint") << ", CHECK (length(quartergpa2) < 3)" << QStringList{} << QString();
     QTest::newRow("an extra 10 MB table")
         << QString() << QStringList{"CREATE TABLE extra (data BLOB)",
                                     "INSERT INTO extra VALUES (zeroblob(10 * 1024 * 1024))"}
