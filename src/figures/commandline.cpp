@@ -6,6 +6,7 @@
 #include "figures/context.h"
 #include "figures/figuresfile.h"
 #include "figures/transcriptmodule.h"
+#include "store/datafile.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -103,10 +104,10 @@ int runCommand(const Command &command, const QStringList &arguments, char *progr
         return Output::complain(Usage, QStringLiteral("%1 takes no argument \"%2\"").arg(name, context.arguments.first()));
     if (const QString error = readCommonOptions(parser, command, context); !error.isEmpty())
         return Output::complain(Usage, error);
-    context.usersDataFile = FiguresFile::path();
-    if (parser.isSet(FileOption))
-        FiguresFile::choose(parser.value(FileOption));
-    context.dataFile = FiguresFile::path();
+    context.usersDataFile = DataFile::standardPath();
+    const bool usersOwn = !parser.isSet(FileOption);
+    context.file = FiguresFile(usersOwn ? context.usersDataFile : parser.value(FileOption), usersOwn);
+    context.dataFile = context.file.path();
     context.desktop = QProcessEnvironment::systemEnvironment();
 
     // The application sees the program's name alone.
@@ -126,7 +127,7 @@ int runCommand(const Command &command, const QStringList &arguments, char *progr
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
 
     const int status = command.run(context);
-    FiguresFile::releaseLock();
+    context.file.releaseLock();
     return context.out.finish(status);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "figures/figuresfile.h"
 #include "figures/output.h"
 #include "report/outputfile.h"
 
@@ -21,6 +22,7 @@ class Context
 public:
     QString command;            // the command's name as typed
     QString dataFile;           // the user's file by the XDG rule, or --file
+    FiguresFile file;           // that file, read and written, and its lock while held
     QString usersDataFile;      // the user's file by the XDG rule, whatever --file names
     QChar decimalSeparator;     // the locale's, or --decimal-separator
     int decimals = 2;           // --decimals: places of the G.P.A figures

@@ -17,19 +17,6 @@ namespace velmora {
 
 namespace {
 
-std::unique_ptr<DataFileLock> &heldLock()
-{
-    static std::unique_ptr<DataFileLock> lock;
-    return lock;
-}
-
-// The file chosen with --file; empty: the user's own.
-QString &chosenPath()
-{
-    static QString chosen;
-    return chosen;
-}
-
 QString native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
@@ -72,26 +59,26 @@ bool openAndLoad(GradeStore &store, const QString &path, GradeStore::Access acce
 
 } // namespace
 
-void FiguresFile::choose(const QString &path)
+FiguresFile::FiguresFile(const QString &path, bool usersOwn)
+    : m_path(QFileInfo(path).absoluteFilePath())
+    , m_usersOwn(usersOwn)
 {
-    chosenPath() = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
 }
 
-QString FiguresFile::path()
-{
-    return chosenPath().isEmpty() ? DataFile::standardPath() : chosenPath();
-}
+FiguresFile::~FiguresFile() = default;
+FiguresFile::FiguresFile(FiguresFile &&) noexcept = default;
+FiguresFile &FiguresFile::operator=(FiguresFile &&) noexcept = default;
 
 // Reading opens the file read-only: nothing is made, written or narrowed.
-bool FiguresFile::read(GradeFigures *figures, QString *error)
+bool FiguresFile::read(GradeFigures *figures, QString *error) const
 {
-    if (!QFileInfo(path()).exists() && !QFileInfo(path()).isSymLink()) {
+    if (!QFileInfo(m_path).exists() && !QFileInfo(m_path).isSymLink()) {
         *error = QStringLiteral("there is no data file at %1 yet; Velmora makes it when it first starts")
-                     .arg(native(path()));
+                     .arg(native(m_path));
         return false;
     }
     GradeStore store;
-    return openAndLoad(store, path(), GradeStore::Access::ReadOnly, figures, nullptr, error);
+    return openAndLoad(store, m_path, GradeStore::Access::ReadOnly, figures, nullptr, error);
 }
 
 bool FiguresFile::readOther(const QString &otherPath, GradeFigures *figures, QString *error)
@@ -101,12 +88,12 @@ bool FiguresFile::readOther(const QString &otherPath, GradeFigures *figures, QSt
 
 bool FiguresFile::takeLock(QString *error)
 {
-    auto lock = std::make_unique<DataFileLock>(path());
+    auto lock = std::make_unique<DataFileLock>(m_path);
     switch (lock->take()) {
     case DataFileLock::Outcome::Taken:
-        heldLock() = std::move(lock);
+        m_lock = std::move(lock);
         // What an import or restore killed midway left is cleared now.
-        Snapshots(path()).removeLeftOvers();
+        Snapshots(m_path).removeLeftOvers();
         return true;
     case DataFileLock::Outcome::HeldElsewhere:
         // The lock file names the program that holds it.
@@ -114,38 +101,37 @@ bool FiguresFile::takeLock(QString *error)
             *error = QStringLiteral("another velmora-figures (process %1) is changing the figures of %2; try "
                                     "again when it has ended (its lock file is %3)")
                          .arg(lock->holderPid())
-                         .arg(native(path()), native(lock->path()));
+                         .arg(native(m_path), native(lock->path()));
             return false;
         }
         *error = QStringLiteral("Velmora is open on %1; close it first, so that the figures on its "
                                 "screen and these do not overwrite each other (its lock file is %2)")
-                     .arg(native(path()), native(lock->path()));
+                     .arg(native(m_path), native(lock->path()));
         return false;
     default:
         *error = QStringLiteral("cannot tell whether Velmora is open on %1: %2")
-                     .arg(native(path()), lock->lastError());
+                     .arg(native(m_path), lock->lastError());
         return false;
     }
 }
 
 void FiguresFile::releaseLock()
 {
-    heldLock().reset();
+    m_lock.reset();
 }
 
-bool FiguresFile::write(const GradeFigures &figures, QString *kept, QString *error)
+bool FiguresFile::write(const GradeFigures &figures, QString *kept, QString *error) const
 {
     // Where there is no file yet, it is made as Velmora makes it at its
     // first start, and there is nothing to keep.
-    Replacement replacement(path(), Replacement::Step::Import);
+    Replacement replacement(m_path, Replacement::Step::Import);
     // The user's own file lives in Velmora's data folder, made as at the
     // first start; a file chosen with --file is made in its folder as it is.
-    const GradeStore::Access access = chosenPath().isEmpty() ? GradeStore::Access::DataFolder
-                                                             : GradeStore::Access::ReadWrite;
+    const GradeStore::Access access = m_usersOwn ? GradeStore::Access::DataFolder : GradeStore::Access::ReadWrite;
     GradeStore store;
     GradeFigures current;
     qint64 id = 0;
-    if (!openAndLoad(store, path(), access, &current, &id, error))
+    if (!openAndLoad(store, m_path, access, &current, &id, error))
         return false;
     const QStringList changed = figures.differingFields(current);
     if (changed.isEmpty())

@@ -1,39 +1,56 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "store/datafilelock.h"
 #include "store/gradefigures.h"
 
 #include <QString>
+
+#include <memory>
 
 namespace velmora {
 
 // The data file as the companion command meets it: the user's file by
 // Velmora's own rule, or another one chosen with --file; read in one
-// transaction, written only while no copy of Velmora holds it.
+// transaction, written only while no copy of Velmora holds it. The command
+// decides the path once, at its start, and keeps one FiguresFile for the run.
 class FiguresFile
 {
 public:
-    // Chooses another file for the rest of the run; empty: the user's.
-    static void choose(const QString &path);
-    static QString path();
+    FiguresFile() = default;
+    // `usersOwn`: the user's file in Velmora's data folder, which an import
+    // makes as Velmora's first start does; another file is made in its
+    // folder as that folder is.
+    FiguresFile(const QString &path, bool usersOwn);
+    ~FiguresFile();
+    FiguresFile(FiguresFile &&) noexcept;
+    FiguresFile &operator=(FiguresFile &&) noexcept;
+
+    QString path() const { return m_path; }
 
     // The figures of the file's record. A file that is not there is not
     // made: reading changes nothing.
-    static bool read(GradeFigures *figures, QString *error);
+    bool read(GradeFigures *figures, QString *error) const;
 
     // Replaces every figure of the record with `figures`, in one
     // transaction, after a snapshot of what it held (a file not there yet
     // is made, with nothing to keep). The caller holds the lock first.
     // `kept` gets the snapshot's path.
-    static bool write(const GradeFigures &figures, QString *kept, QString *error);
+    bool write(const GradeFigures &figures, QString *kept, QString *error) const;
 
     // Checks that Velmora does not run on the file and keeps it from
-    // starting on it until release(). False with the reason otherwise.
-    static bool takeLock(QString *error);
-    static void releaseLock();
+    // starting on it until releaseLock() or the end of this FiguresFile.
+    // False with the reason otherwise.
+    bool takeLock(QString *error);
+    void releaseLock();
 
     // Whether `path` is an SQLite file in Velmora's shape, with its figures.
     static bool readOther(const QString &path, GradeFigures *figures, QString *error);
+
+private:
+    QString m_path;
+    bool m_usersOwn = true;
+    std::unique_ptr<DataFileLock> m_lock;
 };
 
 } // namespace velmora

@@ -54,7 +54,7 @@ int run(Context &context)
 
     GradeFigures figures;
     QString error;
-    if (!FiguresFile::read(&figures, &error))
+    if (!context.file.read(&figures, &error))
         return Output::complain(Refused, error);
     const ExportResult result = exportAs(table, exchange, figures, context, context.isSet(OpenAfter));
     if (!result.error.isEmpty())

@@ -68,11 +68,11 @@ int run(Context &context)
         return Output::complain(Refused, withNothingChanged(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path),
                                                                                          incoming.error)));
 
-    if (!context.isSet(DryRun) && !FiguresFile::takeLock(&error))
+    if (!context.isSet(DryRun) && !context.file.takeLock(&error))
         return Output::complain(Refused, withNothingChanged(error));
     // Into a file not made yet, every text is a change from the empty record.
     GradeFigures current;
-    if (QFileInfo::exists(context.dataFile) && !FiguresFile::read(&current, &error))
+    if (QFileInfo::exists(context.dataFile) && !context.file.read(&current, &error))
         return Output::complain(Refused, error);
     const QList<FieldChange> changes = figureChanges(current, *incoming.figures);
     if (context.isSet(DryRun)) {
@@ -80,7 +80,7 @@ int run(Context &context)
         return Done;
     }
     QString kept;
-    if (!FiguresFile::write(*incoming.figures, &kept, &error))
+    if (!context.file.write(*incoming.figures, &kept, &error))
         return Output::complain(Refused, error);
     context.out.say(changesText(changes, ChangeTense::Changed));
     if (!kept.isEmpty())

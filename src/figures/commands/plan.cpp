@@ -37,7 +37,7 @@ int run(Context &context)
 
     GradeFigures figures;
     QString error;
-    if (!FiguresFile::read(&figures, &error))
+    if (!context.file.read(&figures, &error))
         return Output::complain(Refused, error);
     const FiguresReport report = FiguresReport::build(figures, context.decimalSeparator);
     if (adding && targeting) {

@@ -32,13 +32,13 @@ int run(Context &context)
             chosen = snapshots.folder() + QLatin1Char('/') + chosen;
     }
     QString error;
-    if (!FiguresFile::takeLock(&error))
+    if (!context.file.takeLock(&error))
         return Output::complain(Refused, withNothingChanged(error));
     GradeFigures figures;
     if (!FiguresFile::readOther(chosen, &figures, &error))
         return Output::complain(Refused, QStringLiteral("%1 cannot be put back: %2").arg(QDir::toNativeSeparators(chosen), error));
     GradeFigures current;
-    if (!FiguresFile::read(&current, &error))
+    if (!context.file.read(&current, &error))
         return Output::complain(Refused, error);
     QString kept;
     if (!snapshots.restore(chosen, &kept))

@@ -16,7 +16,7 @@ int run(Context &context)
 {
     GradeFigures figures;
     QString error;
-    if (!FiguresFile::read(&figures, &error))
+    if (!context.file.read(&figures, &error))
         return Output::complain(Refused, error);
     context.out.say(showText(FiguresReport::build(figures, context.decimalSeparator), context.decimals));
     if (isVelmoraOpenOn(context.dataFile))

@@ -30,7 +30,7 @@ int run(Context &context)
         return Output::complain(Usage, QStringLiteral("--output needs a file name (- for standard output)"));
     GradeFigures figures;
     QString error;
-    if (!FiguresFile::read(&figures, &error))
+    if (!context.file.read(&figures, &error))
         return Output::complain(Refused, error);
 
     QByteArray pdf;
