@@ -85,7 +85,7 @@ done
 # The three entries whose syntax ran into their text.
 check_entry "$work/velmora-figures.txt" "show [--decimals N]" "The figures as a table"
 check_entry "$work/velmora-figures.txt" "transcript [-o FILE.pdf] [--name TEXT] [--open]" "A PDF of one or two pages"
-check_entry "$work/velmora-figures.txt" "export [--format csv|json] [-o FILE] [--open]" "Every one of the 142 figures"
+check_entry "$work/velmora-figures.txt" "export [--format csv|json|table] [-o FILE] [--open]" "Every one of the 142 figures"
 
 # What lies beside the data file, and the way back after Clear All.
 text="$work/velmora.txt"
