@@ -342,10 +342,25 @@ void tst_FiguresCommand::fileWithoutFiguresIsRefusedUnchanged()
     const QByteArray before = file.readAll();
     file.close();
 
-    for (const char *command : {"show", "export"}) {
-        const Run run = figures({QString::fromLatin1(command), QStringLiteral("--file"), other});
+    // Every command that reads; restore reads the file it is given, and says
+    // why in the words of a snapshot's check.
+    const QString elsewhere = QDir::tempPath() + QStringLiteral("/velmora-never-written.pdf");
+    const QList<QStringList> readers{
+        {"show", "--file", other},
+        {"export", "--file", other},
+        {"export", "--format", "table", "--file", other},
+        {"transcript", "-o", elsewhere, "--file", other},
+        {"plan", "--add", "4x3", "--file", other},
+        {"restore", other},
+    };
+    for (const QStringList &arguments : readers) {
+        const Run run = figures(arguments);
         QCOMPARE(run.status, 1);
-        QVERIFY2(run.err.contains(other + reason), qPrintable(run.err));
+        if (arguments.first() == QLatin1String("restore"))
+            QVERIFY2(run.err.contains(other), qPrintable(run.err));
+        else
+            QVERIFY2(run.err.contains(other + reason), qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(elsewhere));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
         file.close();

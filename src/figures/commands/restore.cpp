@@ -31,12 +31,14 @@ int run(Context &context)
         if (!chosen.contains(QLatin1Char('/')))
             chosen = snapshots.folder() + QLatin1Char('/') + chosen;
     }
+    // The snapshot is read (read-only) before the lock is taken, so that one
+    // that cannot be put back leaves nothing behind, not even a lock.
     QString error;
-    if (!context.file.takeLock(&error))
-        return Output::complain(Refused, withNothingChanged(error));
     GradeFigures figures;
     if (!FiguresFile::readOther(chosen, &figures, &error))
         return Output::complain(Refused, QStringLiteral("%1 cannot be put back: %2").arg(QDir::toNativeSeparators(chosen), error));
+    if (!context.file.takeLock(&error))
+        return Output::complain(Refused, withNothingChanged(error));
     GradeFigures current;
     if (!context.file.read(&current, &error))
         return Output::complain(Refused, error);
