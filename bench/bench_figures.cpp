@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// velmora-figures as whole processes on a full record, against the floor of
+// velmora-figures as whole processes on a full record, against two floors:
 // reading the same record with the sqlite3 shell (sqlite3 -csv FILE
-// 'SELECT * FROM GPA'): show, export and transcript, each started afresh,
-// in turn with the floor (the order turned every round). Printed: the median
-// and fastest wall time of each, and each median over the floor's.
+// 'SELECT * FROM GPA'), and an empty Qt Core program that prints one line.
+// show, export and transcript, each started afresh, in turn with the floors
+// (the order turned every round). Printed: the median and fastest wall time
+// of each, and each median over each floor's.
 //
 // Usage: bench_figures [rounds]   (default 21)
 
@@ -103,6 +104,7 @@ int main(int argc, char *argv[])
     const QString pdf = home.filePath(QStringLiteral("transcript.pdf"));
     QList<Series> all{
         {"sqlite3 -csv (the floor)", sqlite, {QStringLiteral("-csv"), file, QStringLiteral("SELECT * FROM GPA")}, {}},
+        {"empty Qt Core program", QStringLiteral(VELMORA_EMPTY_CORE), {}, {}},
         {"velmora-figures show", figures, {QStringLiteral("show")}, {}},
         {"velmora-figures export", figures, {QStringLiteral("export")}, {}},
         {"velmora-figures transcript", figures, {QStringLiteral("transcript"), QStringLiteral("-o"), pdf}, {}},
@@ -128,12 +130,14 @@ int main(int argc, char *argv[])
             series->ms.append(ms);
         }
     }
-    const double floor = median(all.first().ms);
+    const double floor = median(all.at(0).ms);
+    const double emptyCore = median(all.at(1).ms);
     std::printf("Whole processes on a full record, %d rounds in turn\n", rounds);
-    std::printf("%-28s %10s %11s %9s\n", "command", "median ms", "fastest ms", "/ floor");
+    std::printf("%-28s %10s %11s %9s %12s\n", "command", "median ms", "fastest ms", "/ sqlite3", "/ empty Qt");
     for (const Series &series : all)
-        std::printf("%-28s %10.1f %11.1f %8.2fx\n", series.name, median(series.ms),
-                    *std::min_element(series.ms.begin(), series.ms.end()), median(series.ms) / floor);
-    std::printf("goal: show and export within 2x the floor, transcript within 300 ms\n");
+        std::printf("%-28s %10.1f %11.1f %8.2fx %11.2fx\n", series.name, median(series.ms),
+                    *std::min_element(series.ms.begin(), series.ms.end()), median(series.ms) / floor,
+                    median(series.ms) / emptyCore);
+    std::printf("goal: show and export within 1.15x the empty Qt Core program, transcript within 300 ms\n");
     return 0;
 }
