@@ -788,9 +788,11 @@ void tst_GradeStore::clearRecordsLeavesOneEmptyRecord()
 void tst_GradeStore::readingNeverWrites_data()
 {
     QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("writeAheadLog");   // the file put in that mode by another program
 
-    QTest::newRow("a file of the user's, open to others") << 0664;
-    QTest::newRow("a file read-only to the user") << 0444;
+    QTest::newRow("a file of the user's, open to others") << 0664 << false;
+    QTest::newRow("a file read-only to the user") << 0444 << false;
+    QTest::newRow("a file in write-ahead-log mode") << 0664 << true;
 }
 
 // Opened read-only, the file keeps its bytes and its mode, its folder too,
@@ -798,9 +800,15 @@ void tst_GradeStore::readingNeverWrites_data()
 void tst_GradeStore::readingNeverWrites()
 {
     QFETCH(int, mode);
+    QFETCH(bool, writeAheadLog);
     DataHome home;
     makeStoreFile();
     setTexts(QStringLiteral("quartergpa1 = '3.5'"));
+    if (writeAheadLog) {
+        PlainConnection plain;
+        QCOMPARE(plain.exec(QStringLiteral("PRAGMA journal_mode = WAL")), QString());
+    }
+    QCOMPARE(DataHome::folderEntries(), QStringList{QStringLiteral("Gpa.sqlite")});
     QCOMPARE(::chmod(QFile::encodeName(DataHome::folder()).constData(), 0755), 0);
     QCOMPARE(::chmod(QFile::encodeName(DataHome::file()).constData(), mode_t(mode)), 0);
     const QByteArray before = DataHome::fileBytes();
