@@ -40,6 +40,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -133,12 +134,13 @@ FileState fileState()
     return state;
 }
 
-void checkUnchanged(const char *what, const FileState &before)
+void checkUnchanged(const char *what, const FileState &before, const QString &context = {})
 {
     const FileState after = fileState();
     if (after == before)
         return;
-    failed(what, QStringLiteral("%1 bytes before, %2 after%3%4%5; in the folder: %6")
+    const QString prefix = context.isEmpty() ? QString() : context + QStringLiteral("\n  ");
+    failed(what, prefix + QStringLiteral("%1 bytes before, %2 after%3%4%5; in the folder: %6")
                      .arg(before.bytes.size())
                      .arg(after.bytes.size())
                      .arg(after.bytes != before.bytes ? QStringLiteral(", other bytes") : QString())
@@ -152,8 +154,11 @@ TableShape::Verdict shapeForReading()
 {
     TableShape::Verdict verdict = TableShape::Verdict::Unreadable;
     sqlite3 *db = nullptr;
-    const QByteArray path = QFile::encodeName(place().file);
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    // Immutable: a read-only connection alone still makes the -wal and -shm
+    // files of a file in WAL mode, which would hide whether the store does.
+    const QByteArray uri = QUrl::fromLocalFile(place().file).toString(QUrl::FullyEncoded).toUtf8()
+        + "?mode=ro&immutable=1";
+    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db, BusyTimeout);
         StatementTimeLimit limit;
         limit.attach(db, BusyTimeout + StatementLimit);
@@ -263,7 +268,8 @@ void checkStore(const QByteArray &input, TableShape::Verdict shape, const FileSt
         checkFault("open", opened.fault);
         if (input.isEmpty() && opened.fault.code != StoreFault::Code::EmptyFile)
             failed("a file of no bytes is refused, but not as empty", opened.fault.reason());
-        checkUnchanged("a read-only open changed the file it refused", before);
+        checkUnchanged("a read-only open changed the file it refused", before,
+                       QStringLiteral("fault %1: %2").arg(int(opened.fault.code)).arg(opened.fault.reason()));
         return;
     }
     if (input.isEmpty())
