@@ -1,28 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for a data file from outside: the input's bytes become a
-// file, which is given to Velmora as a data file is (`--file`, a snapshot,
-// a file copied in by hand), and must never crash or hang it.
+// file, which is given to Velmora as a file only read is (`--file` of the
+// companion command, a snapshot, a file copied in by hand), and must never
+// crash or hang it.
 //
 // For every input:
-//   1. The shape check (TableShape) runs on a read-only connection of its
-//      own, bounded in time as the store bounds its statements.
-//   2. The store opens the file (GradeStore::open, as the companion command
-//      and the screens do), lists its records, loads the first one and
-//      reads it again field by field.
+//   1. The shape check (TableShape, for reading) runs on a read-only
+//      connection of its own, bounded in time as the store bounds its
+//      statements.
+//   2. The store opens the file read-only (GradeStore::open with
+//      Access::ReadOnly), lists its records and loads the first one once
+//      without a bound and again with bounds.
 // and these must hold:
+//   - neither the shape check nor the store changes the file: its bytes,
+//     mode and modification time stay as they were, and nothing is added
+//     beside it (no journal, WAL or shared-memory file), whether the file
+//     is accepted or refused;
 //   - a file the shape check refuses for what it holds (no table, fields
-//     missing, a wrong shape) is refused by the store too, and a file the
-//     store refuses is left byte for byte as it was (a file of no bytes
-//     aside, which is a first start's file and is given its table);
-//   - reading an accepted file that holds a record changes none of its
-//     bytes;
+//     missing, a wrong shape) is refused by the store too, and a file of no
+//     bytes is refused as empty;
 //   - every refusal or failure of the store comes with its reason in words;
-//   - an open file has a record, and where the figures can be read both
-//     ways (one statement on SQLite's handle, and the Qt driver's reading
-//     field by field) they are the same texts.
+//   - an open file has a record; an unbounded load leaves nothing out, and
+//     a bounded one leaves out exactly what does not fit: a field it keeps
+//     reads as the unbounded load has it, a field it leaves out reads as the
+//     empty text and is listed once, in table order, with a length past the
+//     bound.
 // Any breach aborts with what was found.
 
-#include "store/datafile.h"
 #include "store/gradefigures.h"
 #include "store/graderecord.h"
 #include "store/gradestore.h"
@@ -31,14 +35,16 @@
 #include "store/tableshape.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -72,8 +78,8 @@ Place &place()
     std::abort();
 }
 
-// Warnings of the SQL module about a damaged file are expected by the
-// thousand; anything fatal still ends the run.
+// Warnings about a damaged file are expected by the thousand; anything
+// fatal still ends the run.
 void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     if (type == QtFatalMsg) {
@@ -82,137 +88,200 @@ void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &me
     }
 }
 
+QStringList folderEntries()
+{
+    return QDir(place().dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                               QDir::Name);
+}
+
 // The folder holds the file alone: a journal or WAL file left by the last
 // input would be read with this one.
 void writeFile(const QByteArray &bytes)
 {
     QDir folder(place().dir->path());
-    for (const QString &entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+    for (const QString &entry : folderEntries())
         folder.remove(entry);
     QFile out(place().file);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
         failed("could not write the input to its file", out.errorString());
+    out.close();
+    // Of another time than now, so that a write in the same second shows.
+    const QDateTime past = QDateTime::fromSecsSinceEpoch(1'000'000'000);
+    if (!out.open(QIODevice::ReadWrite) || !out.setFileTime(past, QFileDevice::FileModificationTime))
+        failed("could not set the input file's time", out.errorString());
 }
 
-QByteArray fileBytes()
+// What reading must leave as it was.
+struct FileState
 {
-    QFile in(place().file);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
-
-struct ReadOnlyLook
-{
-    TableShape::Verdict verdict = TableShape::Verdict::Unreadable;
-    bool hasRecord = false;   // known only for a usable file
+    QByteArray bytes;
+    QFileDevice::Permissions permissions;
+    QDateTime modified;
+    QStringList entries;
+    friend bool operator==(const FileState &, const FileState &) = default;
 };
 
-// The shape check, and whether the table holds a record, on a connection
-// that cannot write.
-ReadOnlyLook readOnlyLook()
+FileState fileState()
 {
-    ReadOnlyLook look;
-    const QString name = QStringLiteral("fuzz-read-only");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeout));
-        db.setDatabaseName(QUrl::fromLocalFile(place().file).toString(QUrl::FullyEncoded)
-                           + QLatin1String("?mode=ro"));
-        if (db.open()) {
-            StatementTimeLimit limit;
-            limit.attach(db, BusyTimeout + StatementLimit);
-            const TableShape shape = TableShape::check(db, GradeStore::TableName);
-            look.verdict = shape.verdict();
-            if (look.verdict == TableShape::Verdict::Refused || look.verdict == TableShape::Verdict::FieldsMissing) {
-                if (shape.reason().isEmpty())
-                    failed("the shape check refused a file without a reason", {});
-            }
-            if (look.verdict == TableShape::Verdict::Usable) {
-                limit.restart();
-                QSqlQuery query(db);
-                look.hasRecord = query.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"%1\")")
-                                                .arg(GradeStore::TableName))
-                    && query.next() && query.value(0).toBool();
-            }
-            limit.detach();
-            db.close();
-        }
+    FileState state;
+    QFile in(place().file);
+    if (in.open(QIODevice::ReadOnly))
+        state.bytes = in.readAll();
+    const QFileInfo info(place().file);
+    state.permissions = info.permissions();
+    state.modified = info.lastModified();
+    state.entries = folderEntries();
+    return state;
+}
+
+void checkUnchanged(const char *what, const FileState &before, const QString &context = {})
+{
+    const FileState after = fileState();
+    if (after == before)
+        return;
+    const QString prefix = context.isEmpty() ? QString() : context + QStringLiteral("\n  ");
+    failed(what, prefix + QStringLiteral("%1 bytes before, %2 after%3%4%5; in the folder: %6")
+                     .arg(before.bytes.size())
+                     .arg(after.bytes.size())
+                     .arg(after.bytes != before.bytes ? QStringLiteral(", other bytes") : QString())
+                     .arg(after.permissions != before.permissions ? QStringLiteral(", another mode") : QString())
+                     .arg(after.modified != before.modified ? QStringLiteral(", another time") : QString())
+                     .arg(after.entries.join(QLatin1String(", "))));
+}
+
+// The shape check for reading, on a connection that cannot write.
+TableShape::Verdict shapeForReading()
+{
+    TableShape::Verdict verdict = TableShape::Verdict::Unreadable;
+    sqlite3 *db = nullptr;
+    // Immutable: a read-only connection alone still makes the -wal and -shm
+    // files of a file in WAL mode, which would hide whether the store does.
+    const QByteArray uri = QUrl::fromLocalFile(place().file).toString(QUrl::FullyEncoded).toUtf8()
+        + "?mode=ro&immutable=1";
+    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, BusyTimeout);
+        StatementTimeLimit limit;
+        limit.attach(db, BusyTimeout + StatementLimit);
+        limit.restart();
+        const TableShape shape = TableShape::check(db, GradeStore::TableName, TableShape::Use::Read);
+        verdict = shape.verdict();
+        // Every verdict but these two says why; the engine's words for an
+        // unreadable file.
+        if (verdict != TableShape::Verdict::Usable && verdict != TableShape::Verdict::NoTable
+            && shape.reason().isEmpty())
+            failed("the shape check refused a file without a reason", QString::number(int(verdict)));
+        limit.detach();
     }
-    QSqlDatabase::removeDatabase(name);
-    return look;
+    sqlite3_close_v2(db);   // also after a failed open, which may give a handle
+    return verdict;
 }
 
-void checkFault(const char *step, const GradeStore &store)
+void checkFault(const char *step, const StoreFault &fault)
 {
-    if (store.lastFault() == GradeStore::Fault::None)
+    if (!fault.isFault())
         failed("the store failed without a fault", QString::fromLatin1(step));
-    if (store.fault().reason().isEmpty())
+    if (fault.reason().isEmpty())
         failed("the store's fault has no reason in words",
-               QStringLiteral("%1, fault %2").arg(QLatin1String(step)).arg(int(store.lastFault())));
+               QStringLiteral("%1, fault %2").arg(QLatin1String(step)).arg(int(fault.code)));
 }
 
-// Lists the records of the open store, loads the first and reads it again
-// field by field.
+// Loads `id` with `bound` and holds it against the unbounded load.
+void checkBoundedLoad(GradeStore &store, qint64 id, const GradeFigures &whole, qsizetype bound)
+{
+    const StoreResult<GradeStore::Loaded> loaded = store.load(id, bound);
+    if (!loaded) {
+        checkFault("a bounded load", loaded.fault);
+        return;
+    }
+    const QStringList &fields = GradeRecord::fieldNames();
+    const QStringList &texts = loaded.value.figures.texts();
+    if (texts.size() != GradeRecord::FieldCount)
+        failed("a bounded load does not give every field", QString::number(texts.size()));
+    int previous = -1;
+    QList<bool> leftOut(GradeRecord::FieldCount, false);
+    for (const GradeStore::LeftOut &out : loaded.value.leftOut) {
+        const int index = GradeRecord::indexOf(out.field);
+        if (index < 0)
+            failed("a load leaves out a field the table does not have", out.field);
+        if (index <= previous)
+            failed("a load lists the fields left out twice or out of table order", out.field);
+        previous = index;
+        leftOut[index] = true;
+        if (out.length <= bound)
+            failed("a load leaves out a field that fits the bound",
+                   QStringLiteral("%1: %2 within %3").arg(out.field).arg(out.length).arg(bound));
+    }
+    for (int i = 0; i < GradeRecord::FieldCount; ++i) {
+        const QString &expected = whole.texts().at(i);
+        if (leftOut.at(i)) {
+            if (!texts.at(i).isEmpty())
+                failed("a field left out of a load still has a text", fields.at(i));
+            continue;
+        }
+        if (expected.size() > bound)
+            failed("a load keeps a field longer than its bound",
+                   QStringLiteral("%1: %2 past %3").arg(fields.at(i)).arg(expected.size()).arg(bound));
+        if (texts.at(i).size() != expected.size() || !std::equal(expected.cbegin(), expected.cend(), texts.at(i).cbegin()))
+            failed("a field reads as one text without a bound and as another with one",
+                   QStringLiteral("%1 (bound %2): \"%3\" and \"%4\"").arg(fields.at(i)).arg(bound).arg(expected, texts.at(i)));
+    }
+}
+
+// Lists the records of the open store and loads the first, without a
+// bound and with bounds on both sides of its longest text.
 void readFirstRecord(GradeStore &store)
 {
-    QList<qint64> ids;
-    if (!store.recordIds(&ids)) {
-        checkFault("listing the records", store);
+    const StoreResult<QList<qint64>> ids = store.recordIds();
+    if (!ids) {
+        checkFault("listing the records", ids.fault);
         return;
     }
-    if (ids.isEmpty())
+    if (ids.value.isEmpty())
         failed("an open file has no record", {});
+    const qint64 id = ids.value.first();
 
-    GradeFigures figures;
-    if (!store.load(ids.first(), &figures)) {
-        checkFault("load", store);
+    const StoreResult<GradeStore::Loaded> whole = store.load(id);
+    if (!whole) {
+        checkFault("load", whole.fault);
         return;
     }
-    if (figures.texts().size() != GradeRecord::FieldCount)
-        failed("loaded figures do not hold every field", QString::number(figures.texts().size()));
+    if (whole.value.figures.texts().size() != GradeRecord::FieldCount)
+        failed("loaded figures do not hold every field", QString::number(whole.value.figures.texts().size()));
+    if (!whole.value.leftOut.isEmpty())
+        failed("a load without a bound leaves out a field", whole.value.leftOut.first().field);
 
-    QStringList texts;
-    QHash<QString, qint64> tooLong;
-    if (!store.readRecord(ids.first(), GradeRecord::fieldNames(), &texts, &tooLong)) {
-        checkFault("reading field by field", store);
-        return;
-    }
-    if (texts.size() != GradeRecord::FieldCount)
-        failed("a record read field by field misses fields", QString::number(texts.size()));
-    for (int i = 0; i < GradeRecord::FieldCount; ++i) {
-        const QString &field = GradeRecord::fieldNames().at(i);
-        if (tooLong.contains(field))
-            continue;
-        if (texts.at(i) != figures.texts().at(i))
-            failed("a field reads as one text when loaded and as another field by field",
-                   QStringLiteral("%1: \"%2\" and \"%3\"").arg(field, figures.texts().at(i), texts.at(i)));
-    }
+    qsizetype longest = 0;
+    for (const QString &text : whole.value.figures.texts())
+        longest = std::max(longest, text.size());
+    QList<qsizetype> bounds{0, longest};
+    if (longest > 1)
+        bounds.append(longest - 1);
+    for (qsizetype bound : bounds)
+        checkBoundedLoad(store, id, whole.value.figures, bound);
 }
 
-void checkStore(const QByteArray &input, const ReadOnlyLook &look)
+void checkStore(const QByteArray &input, TableShape::Verdict shape, const FileState &before)
 {
     GradeStore store;
-    const bool opened = store.open(GradeStore::MainScreenFileName);
+    const StoreResult<> opened = store.open(place().file, GradeStore::Access::ReadOnly);
     if (!opened) {
-        checkFault("open", store);
-        if (fileBytes() != input)
-            failed("a refused file was changed",
-                   QStringLiteral("%1 bytes before, %2 after; fault %3: %4")
-                       .arg(input.size())
-                       .arg(fileBytes().size())
-                       .arg(int(store.lastFault()))
-                       .arg(store.fault().reason()));
+        checkFault("open", opened.fault);
+        if (input.isEmpty() && opened.fault.code != StoreFault::Code::EmptyFile)
+            failed("a file of no bytes is refused, but not as empty", opened.fault.reason());
+        checkUnchanged("a read-only open changed the file it refused", before,
+                       QStringLiteral("fault %1: %2").arg(int(opened.fault.code)).arg(opened.fault.reason()));
         return;
     }
-    const TableShape::Verdict shape = look.verdict;
+    if (input.isEmpty())
+        failed("a read-only open took a file of no bytes", {});
     const bool definiteRefusal = shape == TableShape::Verdict::NoTable
         || shape == TableShape::Verdict::FieldsMissing || shape == TableShape::Verdict::Refused;
-    if (definiteRefusal && !input.isEmpty())
+    if (definiteRefusal)
         failed("the store opened a file the shape check refuses", QString::number(int(shape)));
     readFirstRecord(store);
+    checkUnchanged("reading a file changed it while it was open", before);
     store.close();
-    if (look.hasRecord && fileBytes() != input)
-        failed("reading a file that holds a record changed it",
-               QStringLiteral("%1 bytes before, %2 after").arg(input.size()).arg(fileBytes().size()));
+    checkUnchanged("reading a file changed it", before);
 }
 
 } // namespace
@@ -228,8 +297,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     place().dir = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/velmora-fuzz-XXXXXX"));
     if (!place().dir->isValid())
         failed("no temporary folder", place().dir->errorString());
-    place().file = place().dir->filePath(DataFile::FileName);
-    DataFile::usePath(place().file);
+    place().file = place().dir->filePath(QStringLiteral("Gpa.sqlite"));
     GradeStore::setBusyTimeout(BusyTimeout);
     GradeStore::setStatementTimeLimit(StatementLimit);
     return 0;
@@ -239,10 +307,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     writeFile(input);
-    const ReadOnlyLook look = readOnlyLook();
-    // The read-only look changes nothing either.
-    if (fileBytes() != input)
-        failed("a read-only connection changed the file", {});
-    checkStore(input, look);
+    const FileState before = fileState();
+    const TableShape::Verdict shape = shapeForReading();
+    checkUnchanged("the shape check's read-only connection changed the file", before);
+    checkStore(input, shape, before);
     return 0;
 }
