@@ -2,6 +2,7 @@
 #include "store/gradestore.h"
 
 #include "store/firstfile.h"
+#include "store/readonlyopen.h"
 #include "store/sqlitefault.h"
 #include "store/sqlitestatement.h"
 #include "store/tableshape.h"
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStringDecoder>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -146,36 +146,11 @@ void GradeStore::close()
 
 // Opens the existing file (never creating one), shared, and waits up to
 // the busy timeout for another program's lock.
-namespace {
-
-// Whether the file's header says it is in write-ahead-log mode (bytes 18 and
-// 19 both 2) while no log stands beside it: then no program is writing to it
-// now, since a writer in that mode keeps its log for as long as it has the
-// file open.
-bool isIdleWalFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = file.read(20);
-    return header.size() == 20 && header.at(18) == 2 && header.at(19) == 2
-        && !QFileInfo::exists(path + QStringLiteral("-wal"));
-}
-
-} // namespace
-
 StoreFault GradeStore::connect(Action action)
 {
-    int flags = m_access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    QByteArray name = QFile::encodeName(m_path);
-    // Reading a file in write-ahead-log mode would make its log and its
-    // shared-memory file beside it, even read-only: such a file nobody is
-    // writing is read as it stands, and nothing is made.
-    if (m_access == Access::ReadOnly && isIdleWalFile(m_path)) {
-        name = QUrl::fromLocalFile(m_path).toEncoded() + "?mode=ro&immutable=1";
-        flags |= SQLITE_OPEN_URI;
-    }
-    const int result = sqlite3_open_v2(name.constData(), &m_db, flags, nullptr);
+    const int result = m_access == Access::ReadOnly
+        ? openReadOnly(m_path, &m_db)
+        : sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
     if (result != SQLITE_OK) {
         const StoreFault fault = engineFault(action, result);
         sqlite3_close_v2(m_db);

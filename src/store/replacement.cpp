@@ -4,6 +4,7 @@
 #include "store/datafile.h"
 #include "store/graderecord.h"
 #include "store/gradestore.h"
+#include "store/readonlyopen.h"
 #include "store/snapshots.h"
 
 #include <QDir>
@@ -54,8 +55,7 @@ class ReadOnlyLook
 public:
     explicit ReadOnlyLook(const QString &path)
     {
-        const QByteArray name = QFile::encodeName(resolved(path));
-        if (sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        if (openReadOnly(resolved(path), &m_db) != SQLITE_OK)
             m_error = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
         else
             sqlite3_busy_timeout(m_db, GradeStore::busyTimeout());
