@@ -259,6 +259,20 @@ inline void storeTexts(const QList<QPair<QString, QString>> &fields, const QStri
 
 // An SQLite file at the data path made from `statements`, as another program
 // would leave it.
+// A data file made the way Velmora makes it, with `points` in term 1.
+inline void makeStoreFileWithPoints(const QString &points)
+{
+    makeStoreFile();
+    storeTexts({{QStringLiteral("quartergpa1"), points}});
+}
+
+// Term 1's points in the file at `path`, read through a connection of the test's own.
+inline QString termOnePoints(const QString &path)
+{
+    PlainConnection plain(path);
+    return plain.field(QStringLiteral("quartergpa1")).toString();
+}
+
 inline void makeForeignDatabase(const QStringList &statements)
 {
     DataHome::writeFile({});

@@ -30,18 +30,6 @@ private slots:
 
 namespace {
 
-void makeDataFile(const QString &points)
-{
-    makeStoreFile();
-    storeTexts({{QStringLiteral("quartergpa1"), points}});
-}
-
-QString termOnePoints(const QString &path)
-{
-    PlainConnection plain(path);
-    return plain.field(QStringLiteral("quartergpa1")).toString();
-}
-
 QByteArray bytesOf(const QString &path)
 {
     QFile in(path);
@@ -87,7 +75,7 @@ void tst_Replacement::withoutASnapshot()
     QFETCH(bool, asked);
     QFETCH(Replacement::Outcome, outcome);
     DataHome home;
-    makeDataFile(QStringLiteral("4"));
+    makeStoreFileWithPoints(QStringLiteral("4"));
     blockSnapshots();
     QString reasonAsked;
     bool changed = false;
@@ -111,7 +99,7 @@ void tst_Replacement::nothingToKeepBeforeTheFileIsMade()
     Replacement replacement(DataHome::file(), Replacement::Step::Import, [&](const QString &) {
         return asked = true;
     });
-    makeDataFile(QStringLiteral("5"));   // the step itself makes the file
+    makeStoreFileWithPoints(QStringLiteral("5"));   // the step itself makes the file
     QCOMPARE(replacement.run([] { return true; }), Replacement::Outcome::Replaced);
     QVERIFY(!asked);
     QVERIFY(replacement.kept().isEmpty());
@@ -148,7 +136,7 @@ void tst_Replacement::restorePutsBackFiguresOnly()
     QFETCH(QStringList, statements);
     QFETCH(QString, refused);
     DataHome home;
-    makeDataFile(QStringLiteral("1"));
+    makeStoreFileWithPoints(QStringLiteral("1"));
     const QStringList schemaBefore = schemaOf(DataHome::file());
 
     const QString odd = home.path() + QStringLiteral("/odd.sqlite");
@@ -224,7 +212,7 @@ void tst_Replacement::readingRefusesWithoutWriting()
     QFETCH(QStringList, statements);
     QFETCH(QString, reason);
     DataHome home;
-    makeDataFile(QStringLiteral("6"));
+    makeStoreFileWithPoints(QStringLiteral("6"));
     const QByteArray live = DataHome::fileBytes();
     const QString other = home.path() + QStringLiteral("/other.sqlite");
     {

@@ -33,19 +33,6 @@ private slots:
 
 namespace {
 
-// A data file made the way Velmora makes it, with `points` in term 1.
-void makeDataFile(const QString &points)
-{
-    makeStoreFile();
-    storeTexts({{QStringLiteral("quartergpa1"), points}});
-}
-
-QString termOnePoints(const QString &path)
-{
-    PlainConnection plain(path);
-    return plain.field(QStringLiteral("quartergpa1")).toString();
-}
-
 mode_t modeOf(const QString &path)
 {
     struct stat status{};
@@ -65,7 +52,7 @@ ino_t inodeOf(const QString &path)
 void tst_Snapshots::aSnapshotKeepsTheFiguresAndRestoreBringsThemBack()
 {
     DataHome home;
-    makeDataFile(QStringLiteral("3.50"));
+    makeStoreFileWithPoints(QStringLiteral("3.50"));
     Snapshots snapshots(DataHome::file());
     QString taken;
     QVERIFY2(snapshots.take(&taken), qPrintable(snapshots.error()));
@@ -97,7 +84,7 @@ void tst_Snapshots::aSnapshotKeepsTheFiguresAndRestoreBringsThemBack()
 void tst_Snapshots::snapshotsArePrivateWhateverTheUmask()
 {
     DataHome home;
-    makeDataFile(QStringLiteral("1"));
+    makeStoreFileWithPoints(QStringLiteral("1"));
     const mode_t previous = ::umask(0);
     const auto restoreUmask = qScopeGuard([previous] { ::umask(previous); });
     Snapshots snapshots(DataHome::file());
@@ -112,7 +99,7 @@ void tst_Snapshots::snapshotsArePrivateWhateverTheUmask()
 void tst_Snapshots::theNewestTwentyAreKept()
 {
     DataHome home;
-    makeDataFile(QStringLiteral("0"));
+    makeStoreFileWithPoints(QStringLiteral("0"));
     Snapshots snapshots(DataHome::file());
     QStringList taken;
     for (int i = 0; i < Snapshots::Kept + 3; ++i) {
@@ -147,7 +134,7 @@ void tst_Snapshots::nothingToKeepWithoutADataFile()
 void tst_Snapshots::restoreRefusesWhatIsNoFile()
 {
     DataHome home;
-    makeDataFile(QStringLiteral("2.5"));
+    makeStoreFileWithPoints(QStringLiteral("2.5"));
     const QByteArray before = DataHome::fileBytes();
     Snapshots snapshots(DataHome::file());
     QVERIFY(!snapshots.restore(home.path()));                                  // a folder
@@ -170,7 +157,7 @@ void tst_Snapshots::aSnapshotIsMadeThroughALink()
 {
     QFETCH(bool, folderLinked);
     DataHome home;
-    makeDataFile(QStringLiteral("3.75"));
+    makeStoreFileWithPoints(QStringLiteral("3.75"));
     const QString synced = home.path() + QStringLiteral("/synced");
     QVERIFY(QDir().mkpath(synced));
     QString real;
@@ -203,7 +190,7 @@ void tst_Snapshots::aSnapshotIsMadeThroughALink()
 void tst_Snapshots::noSnapshotWhereTheFolderCannotBeWritten()
 {
     DataHome home;
-    makeDataFile(QStringLiteral("2"));
+    makeStoreFileWithPoints(QStringLiteral("2"));
     Snapshots snapshots(DataHome::file());
     // A file where the folder would be.
     QFile blocker(snapshots.folder());
@@ -221,7 +208,7 @@ void tst_Snapshots::noSnapshotWhereTheFolderCannotBeWritten()
 void tst_Snapshots::theNewestIsTheOneMadeLast()
 {
     DataHome home;
-    makeDataFile(QStringLiteral("1"));
+    makeStoreFileWithPoints(QStringLiteral("1"));
     Snapshots snapshots(DataHome::file());
     QString first;
     QVERIFY2(snapshots.take(&first), qPrintable(snapshots.error()));
@@ -245,7 +232,7 @@ void tst_Snapshots::theNewestIsTheOneMadeLast()
 void tst_Snapshots::leftOversOfAKilledCopyAreRemoved()
 {
     DataHome home;
-    makeDataFile(QStringLiteral("1"));
+    makeStoreFileWithPoints(QStringLiteral("1"));
     Snapshots snapshots(DataHome::file());
     QVERIFY(snapshots.take());
     const QStringList leftOvers{QStringLiteral("Gpa-000005-20261213T064700.123Z.sqlite.part"),
@@ -278,7 +265,7 @@ void tst_Snapshots::restoreTakesOnlySnapshotNames()
 {
     QFETCH(QString, name);
     DataHome home;
-    makeDataFile(QStringLiteral("8"));
+    makeStoreFileWithPoints(QStringLiteral("8"));
     Snapshots snapshots(DataHome::file());
     QString taken;
     QVERIFY(snapshots.take(&taken));
