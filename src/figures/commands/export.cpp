@@ -4,7 +4,7 @@
 #include "figures/command.h"
 #include "figures/context.h"
 #include "figures/figuresfile.h"
-#include "figures/openwindow.h"
+#include "report/openwindow.h"
 #include "figures/exchangeformat.h"
 #include "report/figuresexchange.h"
 #include "report/figuresreport.h"

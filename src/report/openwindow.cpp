@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "figures/openwindow.h"
+#include "report/openwindow.h"
 
 #include "store/datafile.h"
 #include "store/datafilelock.h"

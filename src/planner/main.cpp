@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// velmora-planner: Velmora's figures in one window beside the screens, on
+// the same file and the same rules.
+#include "planner/panes.h"
+#include "planner/plannercommandline.h"
+#include "planner/plannerdocument.h"
+#include "planner/plannerwindow.h"
+#include "store/datafile.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+
+using namespace velmora;
+
+int main(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const QStringList panes = {QStringLiteral("terms"),   QStringLiteral("chart"),      QStringLiteral("whatif"),
+                               QStringLiteral("history"), QStringLiteral("transcript"), QStringLiteral("export"),
+                               QStringLiteral("import")};
+    const PlannerCommandLine line = PlannerCommandLine::parse(arguments, panes);
+    if (line.help || line.version || !line.error.isEmpty()) {
+        const QByteArray text = line.help      ? PlannerCommandLine::usage().toLocal8Bit()
+                                : line.version ? QByteArray("velmora-planner " VELMORA_VERSION "\n")
+                                               : (line.error + QLatin1Char('\n')).toLocal8Bit();
+        std::FILE *out = line.error.isEmpty() ? stdout : stderr;
+        std::fwrite(text.constData(), 1, size_t(text.size()), out);
+        return line.error.isEmpty() ? (std::fflush(out) == 0 ? 0 : 1) : 2;
+    }
+
+    // The options are read: nothing is left for the toolkit to take.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Velmora"));
+    QApplication::setApplicationName(QStringLiteral("Planner"));
+    QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("io.github.velmora.Planner"));
+
+    PlannerDocument document(line.file.isEmpty() ? DataFile::standardPath() : line.file);
+    PlannerWindow window(&document);
+    addPanes(window);
+    window.restoreLayout();
+    if (!line.pane.isEmpty())
+        window.showPane(line.pane);
+    window.show();
+    // A file that cannot be opened is said in the window, which stays open
+    // on it, its panes empty.
+    document.open();
+    return app.exec();
+}

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "planner/plannerwords.h"
+
+#include "report/figuresreport.h"
+#include "store/graderecord.h"
+
+#include <QDir>
+
+namespace velmora::plannerWords {
+
+QString cannotOpen(const QString &path, const QString &reason)
+{
+    return QStringLiteral("The figures in %1 cannot be opened: %2.").arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString cannotRead(const QString &path, const QString &reason)
+{
+    return QStringLiteral("The figures in %1 cannot be read: %2.").arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString cannotWrite(const QString &path, const QString &reason)
+{
+    return QStringLiteral("The change was not stored in %1: %2. The planner shows what the file holds.")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString notOpen(const QString &path)
+{
+    return QStringLiteral("No figures are open: %1 could not be opened.").arg(QDir::toNativeSeparators(path));
+}
+
+QString changedWhileWriting(const QString &path)
+{
+    return QStringLiteral("Another program changed %1 while the planner was writing to it, so nothing was "
+                          "stored. The planner now shows what the file holds; type the change again.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QString termEdit(int term)
+{
+    return QStringLiteral("Edit %1").arg(FiguresReport::termCaption(term));
+}
+
+QString fieldInWords(const QString &field)
+{
+    return GradeRecord::describe(field);
+}
+
+} // namespace velmora::plannerWords

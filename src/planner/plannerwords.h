@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+// The planner's sentences, in one place: what it tells the user when the
+// file cannot be read or written, and the names of its edits.
+namespace velmora::plannerWords {
+
+QString cannotOpen(const QString &path, const QString &reason);
+QString cannotRead(const QString &path, const QString &reason);
+QString cannotWrite(const QString &path, const QString &reason);
+QString notOpen(const QString &path);
+QString changedWhileWriting(const QString &path);
+// "Fall 2026" for a term with a name, else "Third Term".
+QString termEdit(int term);
+// A field in the user's words: "Third Term, class 2's grade".
+QString fieldInWords(const QString &field);
+
+} // namespace velmora::plannerWords

@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The planner's document on a real data file, with another program (a
+// store of its own, as Velmora's screens write) changing the file under it.
+#include "datahome.h"
+#include "planner/plannerdocument.h"
+#include "recordfile.h"
+#include "report/planneredit.h"
+#include "store/gradestore.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUndoStack>
+
+using namespace velmora;
+using namespace velmora::testing;
+
+namespace {
+
+// Another program writing the data file: a store of its own.
+void otherProgramStores(const QHash<QString, QString> &fields)
+{
+    GradeStore store;
+    QVERIFY(store.open(dataFile(), GradeStore::Access::DataFolder).ok());
+    const auto ids = store.recordIds();
+    QVERIFY(ids.ok() && !ids.value.isEmpty());
+    const auto loaded = store.load(ids.value.first());
+    QVERIFY(loaded.ok());
+    GradeFigures edited = loaded.value.figures;
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        edited.setText(it.key(), it.value());
+    QVERIFY(store.save(ids.value.first(), loaded.value.figures, edited).ok());
+}
+
+GradeFigures fileFigures()
+{
+    GradeStore store;
+    if (!store.open(dataFile(), GradeStore::Access::ReadOnly).ok())
+        return {};
+    return store.load(store.recordIds().value.value(0)).value.figures;
+}
+
+} // namespace
+
+class TestPlannerDocument : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QFile::remove(dataFile());
+        otherProgramStores({{QStringLiteral("firstquartergpa1"), QStringLiteral("4")},
+                            {QStringLiteral("firstquarterhours1"), QStringLiteral("3")}});
+    }
+
+    // An edit stores what the screens would, and undo and redo put back
+    // each side byte for byte.
+    void editThenUndoAndRedo()
+    {
+        PlannerDocument document(dataFile());
+        QVERIFY(document.open());
+        const GradeFigures before = fileFigures();
+        QVERIFY(document.setClassTexts(1, 2, {QStringLiteral("3.67"), QStringLiteral("4")}));
+        const GradeFigures expected =
+            applyClassTexts(before, 1, 2, {QStringLiteral("3.67"), QStringLiteral("4")}, document.numbers());
+        QCOMPARE(fileFigures(), expected);
+        QCOMPARE(document.figures(), expected);
+        QVERIFY(expected.termPoints(1) != before.termPoints(1));   // the term was worked out
+
+        document.undoStack()->undo();
+        QCOMPARE(fileFigures(), before);
+        document.undoStack()->redo();
+        QCOMPARE(fileFigures(), expected);
+    }
+
+    // Another program stored a figure the planner had not read yet.
+    void clashes_data()
+    {
+        QTest::addColumn<QString>("otherField");
+        QTest::addColumn<bool>("keepMine");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QString>("storedGrade");
+
+        // The same class's grade: asked; each answer keeps what it says.
+        QTest::newRow("same grade, keep mine") << "firstquartergpa2" << true << true << "3";
+        QTest::newRow("same grade, keep theirs") << "firstquartergpa2" << false << true << "2";
+        // Another term's figure: nothing to ask; both stand.
+        QTest::newRow("another term") << "secondquartergpa1" << true << false << "3";
+    }
+
+    void clashes()
+    {
+        QFETCH(QString, otherField);
+        QFETCH(bool, keepMine);
+        QFETCH(bool, asked);
+        QFETCH(QString, storedGrade);
+
+        PlannerDocument document(dataFile());
+        QVERIFY(document.open());
+        QList<PlannerDocument::Clash> seen;
+        document.setAskClash([&](const QList<PlannerDocument::Clash> &clashes) {
+            seen = clashes;
+            return keepMine;
+        });
+        // Stored while the planner had no moment to read it.
+        otherProgramStores({{otherField, QStringLiteral("2")}});
+        QVERIFY(document.setClassTexts(1, 2, {QStringLiteral("3"), QStringLiteral("3")}));
+
+        QCOMPARE(!seen.isEmpty(), asked);
+        if (asked) {
+            QCOMPARE(seen.size(), 1);
+            QCOMPARE(seen.first().field, otherField);
+            QCOMPARE(seen.first().shown, QString());
+            QCOMPARE(seen.first().inFile, QStringLiteral("2"));
+            QCOMPARE(seen.first().mine, QStringLiteral("3"));
+        }
+        const GradeFigures stored = fileFigures();
+        QCOMPARE(stored.text(QStringLiteral("firstquartergpa2")), storedGrade);
+        // Whatever was kept, the term and the totals are the screens' for it.
+        QCOMPARE(stored, applyClassTexts(stored, 1, 2, {storedGrade, QStringLiteral("3")}, document.numbers()));
+        if (otherField == QLatin1String("secondquartergpa1"))
+            QCOMPARE(stored.text(otherField), QStringLiteral("2"));
+    }
+
+    // Undo after another program changed the same text asks too; keeping
+    // theirs leaves the file as the other program stored it.
+    void undoAsksOnClash()
+    {
+        PlannerDocument document(dataFile());
+        QVERIFY(document.open());
+        QVERIFY(document.setClassTexts(1, 1, {QStringLiteral("2"), QStringLiteral("3")}));
+        int asked = 0;
+        document.setAskClash([&](const QList<PlannerDocument::Clash> &) {
+            ++asked;
+            return false;
+        });
+        otherProgramStores({{QStringLiteral("firstquartergpa1"), QStringLiteral("1")}});
+        document.undoStack()->undo();
+        QCOMPARE(asked, 1);
+        QCOMPARE(fileFigures().text(QStringLiteral("firstquartergpa1")), QStringLiteral("1"));
+    }
+
+    // A figure stored by another program appears without a keystroke.
+    void watchesTheFile()
+    {
+        PlannerDocument document(dataFile());
+        QVERIFY(document.open());
+        QSignalSpy changed(&document, &PlannerDocument::figuresChanged);
+        otherProgramStores({{QStringLiteral("thirdquartergpa1"), QStringLiteral("3.33")}});
+        QTRY_COMPARE(document.figures().text(QStringLiteral("thirdquartergpa1")), QStringLiteral("3.33"));
+        QVERIFY(changed.count() >= 1);
+    }
+
+    // A file that cannot be opened is said in plain words, not a crash.
+    void unopenableFile()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("not-a-database.sqlite"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("this is no database, only text that a user saved by mistake\n");
+        file.close();
+        PlannerDocument document(path);
+        QSignalSpy failed(&document, &PlannerDocument::failed);
+        QVERIFY(!document.open());
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(document.error().contains(path));
+        QVERIFY(!document.setClassTexts(1, 1, {QStringLiteral("4"), QStringLiteral("3")}));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    return runWithPrivateDataHome<TestPlannerDocument, QApplication>(argc, argv);
+}
+
+#include "tst_plannerdocument.moc"
