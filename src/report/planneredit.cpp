@@ -2,59 +2,149 @@
 #include "report/planneredit.h"
 
 #include "calc/calcrules.h"
+#include "report/figuresreport.h"
 #include "store/graderecord.h"
+
+#include <QHash>
+
+#include <optional>
 
 namespace velmora {
 
-GradeFigures applyClassTexts(const GradeFigures &figures, int term, int classRow, const ClassTexts &texts,
-                             const NumberText &numbers)
+namespace {
+
+constexpr int termCount = GradeRecord::TermCount;
+constexpr int classCount = GradeRecord::ClassCount;
+
+// The bound boxes of one loaded screen: what each showed on loading and what
+// it shows now. A box whose text differs from what it showed is stored.
+class ScreenBoxes
 {
-    std::array<ClassTexts, 6> rows;
-    for (int k = 1; k <= 6; ++k)
-        rows[size_t(k - 1)] = {figures.classGrade(term, k), figures.classHours(term, k)};
-    rows[size_t(classRow - 1)] = texts;
-    return applyTermTexts(figures, term, rows, numbers);
+public:
+    explicit ScreenBoxes(const GradeFigures &stored)
+        : m_stored(stored)
+    {
+    }
+
+    // A stored text past the bound is not put into its box.
+    QString text(const QString &field) const
+    {
+        const auto typed = m_now.constFind(field);
+        if (typed != m_now.cend())
+            return *typed;
+        return shown(field);
+    }
+
+    void setText(const QString &field, const QString &text) { m_now.insert(field, text); }
+
+    // The record after the write-back on leaving: the changed boxes stored.
+    GradeFigures writtenBack() const
+    {
+        GradeFigures result = m_stored;
+        for (auto it = m_now.cbegin(); it != m_now.cend(); ++it) {
+            if (*it != shown(it.key()))
+                result.setText(it.key(), *it);
+        }
+        return result;
+    }
+
+private:
+    QString shown(const QString &field) const
+    {
+        const QString stored = m_stored.text(field);
+        return stored.size() > FiguresReport::boxTextBound ? QString() : stored;
+    }
+
+    const GradeFigures &m_stored;
+    QHash<QString, QString> m_now;
+};
+
+// The term screen: the typed rows, "Update", and leaving.
+GradeFigures storedByTermScreen(const GradeFigures &figures, int term,
+                                const std::array<std::optional<ClassTexts>, classCount> &typed,
+                                const NumberText &numbers)
+{
+    ScreenBoxes boxes(figures);
+    for (int k = 1; k <= classCount; ++k) {
+        if (const std::optional<ClassTexts> &row = typed[k - 1]) {
+            boxes.setText(GradeRecord::classGradeField(term, k), row->grade);
+            boxes.setText(GradeRecord::classHoursField(term, k), row->hours);
+        }
+    }
+
+    const QString pointsField = GradeRecord::termPointsField(term);
+    const QString hoursField = GradeRecord::termHoursField(term);
+    TermTexts texts;
+    for (int k = 1; k <= classCount; ++k) {
+        texts.classGrades[k - 1] = boxes.text(GradeRecord::classGradeField(term, k));
+        texts.classHours[k - 1] = boxes.text(GradeRecord::classHoursField(term, k));
+    }
+    texts.termPoints = boxes.text(pointsField);
+    texts.termHours = boxes.text(hoursField);
+    // texts.termGpa: the GPA box of a screen just loaded is empty.
+
+    for (const CalcWrite &write : calculateTerm(texts, numbers).writes) {
+        if (write.role.kind == RoleKind::TermPoints)
+            boxes.setText(pointsField, write.text);
+        else if (write.role.kind == RoleKind::TermHours)
+            boxes.setText(hoursField, write.text);
+    }
+    return boxes.writtenBack();
 }
 
-GradeFigures applyTermTexts(const GradeFigures &figures, int term, const std::array<ClassTexts, 6> &rows,
-                            const NumberText &numbers)
+// The main screen loaded from the stored record: "Update Cumulative G.P.A"
+// and leaving.
+GradeFigures storedByMainScreen(const GradeFigures &figures, const NumberText &numbers)
 {
-    GradeFigures stored = figures;
+    ScreenBoxes boxes(figures);
+    const QString totalPointsField = GradeRecord::termPointsField(GradeRecord::TotalsIndex);
+    const QString totalHoursField = GradeRecord::termHoursField(GradeRecord::TotalsIndex);
+    CumulativeTexts texts;
+    for (int n = 1; n <= termCount; ++n) {
+        texts.termPoints[n - 1] = boxes.text(GradeRecord::termPointsField(n));
+        texts.termHours[n - 1] = boxes.text(GradeRecord::termHoursField(n));
+    }
+    texts.totalPoints = boxes.text(totalPointsField);
+    texts.totalHours = boxes.text(totalHoursField);
+    // texts.cumulativeGpa: bound to no field, empty on loading.
 
-    // The term screen: its boxes hold the stored texts and what was typed;
-    // its G.P.A box is empty on a screen just opened.
-    TermTexts termTexts;
-    for (int k = 1; k <= 6; ++k) {
-        const ClassTexts &row = rows[size_t(k - 1)];
-        stored.setText(GradeRecord::classGradeField(term, k), row.grade);
-        stored.setText(GradeRecord::classHoursField(term, k), row.hours);
-        termTexts.classGrades[size_t(k - 1)] = row.grade;
-        termTexts.classHours[size_t(k - 1)] = row.hours;
-    }
-    termTexts.termPoints = stored.termPoints(term);
-    termTexts.termHours = stored.termHours(term);
-    for (const CalcWrite &write : calculateTerm(termTexts, numbers).writes) {
-        if (write.role.kind == RoleKind::TermPoints)
-            stored.setText(GradeRecord::termPointsField(term), write.text);
-        else if (write.role.kind == RoleKind::TermHours)
-            stored.setText(GradeRecord::termHoursField(term), write.text);
-    }
-
-    // The main screen: its boxes hold the stored term figures and totals.
-    CumulativeTexts cumulative;
-    for (int t = 1; t <= 10; ++t) {
-        cumulative.termPoints[size_t(t - 1)] = stored.termPoints(t);
-        cumulative.termHours[size_t(t - 1)] = stored.termHours(t);
-    }
-    cumulative.totalPoints = stored.totalPoints();
-    cumulative.totalHours = stored.totalHours();
-    for (const CalcWrite &write : calculateCumulative(cumulative, numbers).writes) {
+    for (const CalcWrite &write : calculateCumulative(texts, numbers).writes) {
         if (write.role.kind == RoleKind::TotalPoints)
-            stored.setText(GradeRecord::termPointsField(GradeRecord::TotalsIndex), write.text);
+            boxes.setText(totalPointsField, write.text);
         else if (write.role.kind == RoleKind::TotalHours)
-            stored.setText(GradeRecord::termHoursField(GradeRecord::TotalsIndex), write.text);
+            boxes.setText(totalHoursField, write.text);
     }
-    return stored;
+    return boxes.writtenBack();
+}
+
+GradeFigures applyRows(const GradeFigures &figures, int term,
+                       const std::array<std::optional<ClassTexts>, classCount> &typed,
+                       const NumberText &numbers)
+{
+    if (term < 1 || term > termCount)
+        return figures;
+    return storedByMainScreen(storedByTermScreen(figures, term, typed, numbers), numbers);
+}
+
+} // namespace
+
+GradeFigures applyClassTexts(const GradeFigures &figures, int term, int classRow,
+                             const ClassTexts &texts, const NumberText &numbers)
+{
+    if (classRow < 1 || classRow > classCount)
+        return figures;
+    std::array<std::optional<ClassTexts>, classCount> typed;
+    typed[classRow - 1] = texts;
+    return applyRows(figures, term, typed, numbers);
+}
+
+GradeFigures applyTermTexts(const GradeFigures &figures, int term,
+                            const std::array<ClassTexts, 6> &rows, const NumberText &numbers)
+{
+    std::array<std::optional<ClassTexts>, classCount> typed;
+    for (int k = 0; k < classCount; ++k)
+        typed[k] = rows[k];
+    return applyRows(figures, term, typed, numbers);
 }
 
 } // namespace velmora
