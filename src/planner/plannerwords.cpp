@@ -2,6 +2,7 @@
 #include "planner/plannerwords.h"
 
 #include "report/figuresreport.h"
+#include "store/gradenames.h"
 #include "store/graderecord.h"
 
 #include <QDir>
@@ -24,6 +25,12 @@ QString cannotWrite(const QString &path, const QString &reason)
         .arg(QDir::toNativeSeparators(path), reason);
 }
 
+QString cannotReadNames(const QString &path, const QString &reason)
+{
+    return QStringLiteral("The names in %1 cannot be read: %2. The figures are shown without them.")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
 QString notOpen(const QString &path)
 {
     return QStringLiteral("No figures are open: %1 could not be opened.").arg(QDir::toNativeSeparators(path));
@@ -41,9 +48,14 @@ QString termEdit(int term)
     return QStringLiteral("Edit %1").arg(FiguresReport::termCaption(term));
 }
 
+QString nameEdit(const QString &field)
+{
+    return QStringLiteral("Edit %1").arg(GradeNames::describe(field));
+}
+
 QString fieldInWords(const QString &field)
 {
-    return GradeRecord::describe(field);
+    return GradeNames::isField(field) ? GradeNames::describe(field) : GradeRecord::describe(field);
 }
 
 } // namespace velmora::plannerWords

@@ -10,10 +10,13 @@ namespace velmora::plannerWords {
 QString cannotOpen(const QString &path, const QString &reason);
 QString cannotRead(const QString &path, const QString &reason);
 QString cannotWrite(const QString &path, const QString &reason);
+QString cannotReadNames(const QString &path, const QString &reason);
 QString notOpen(const QString &path);
 QString changedWhileWriting(const QString &path);
 // "Fall 2026" for a term with a name, else "Third Term".
 QString termEdit(int term);
+// "Edit the name of term 3".
+QString nameEdit(const QString &field);
 // A field in the user's words: "Third Term, class 2's grade".
 QString fieldInWords(const QString &field);
 
