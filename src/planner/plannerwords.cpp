@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "planner/plannerwords.h"
 
+#include "report/decimaltext.h"
 #include "report/figuresreport.h"
 #include "store/gradenames.h"
 #include "store/graderecord.h"
@@ -51,6 +52,26 @@ QString termEdit(int term)
 QString nameEdit(const QString &field)
 {
     return QStringLiteral("Edit %1").arg(GradeNames::describe(field));
+}
+
+QString clashQuestion(const QList<PlannerDocument::Clash> &clashes)
+{
+    const auto quoted = [](const QString &text) {
+        return text.isEmpty() ? QStringLiteral("nothing") : QStringLiteral("\u201C%1\u201D").arg(visibleText(text));
+    };
+    QString text = clashes.size() == 1
+        ? QStringLiteral("Another program (Velmora, perhaps) changed this in the file since the planner showed it:\n")
+        : QStringLiteral("Another program (Velmora, perhaps) changed these in the file since the planner showed "
+                         "them:\n");
+    for (const PlannerDocument::Clash &clash : clashes) {
+        QString field = fieldInWords(clash.field);
+        if (!field.isEmpty())
+            field[0] = field[0].toUpper();
+        text += QStringLiteral("\n\u2022 %1: the planner showed %2, the file now holds %3, you typed %4.")
+                    .arg(field, quoted(clash.shown), quoted(clash.inFile), quoted(clash.mine));
+    }
+    text += QStringLiteral("\n\nKeep what you typed, or keep the file's?");
+    return text;
 }
 
 QString fieldInWords(const QString &field)
