@@ -152,7 +152,11 @@ Replacement::Kept Replacement::keepSnapshot()
     if (!m_fileWasThere)
         return Kept::NothingToKeep;   // a file the step itself makes holds no figures yet
     Snapshots snapshots(m_dataFilePath);
-    if (snapshots.take(&m_kept))
+    // The snapshot's name says which step it was kept for.
+    const Snapshots::Reason reason = m_step == Step::ClearAll ? Snapshots::Reason::ClearAll
+                                     : m_step == Step::Import ? Snapshots::Reason::Import
+                                                              : Snapshots::Reason::Restore;
+    if (snapshots.take(reason, &m_kept))
         return Kept::Made;
     m_snapshotError = snapshots.error();
     m_error = m_snapshotError;

@@ -157,7 +157,7 @@ void tst_Replacement::restorePutsBackFiguresOnly()
     }
     // As a snapshot in the folder, and as a file named by its path.
     Snapshots snapshots(DataHome::file());
-    QVERIFY(snapshots.take());
+    QVERIFY(snapshots.take(Snapshots::Reason::ClearAll));
     const QString inFolder = snapshots.folder() + QStringLiteral("/Gpa-000001-20261213T064700.123Z.sqlite");
     QVERIFY(QFile::copy(odd, inFolder));
     const QByteArray oddBytes = bytesOf(odd);
