@@ -19,6 +19,7 @@ class tst_Snapshots : public QObject
 
 private slots:
     void aSnapshotKeepsTheFiguresAndRestoreBringsThemBack();
+    void clearAllKeepsTheNamesAndItsSnapshotHasThemToo();
     void snapshotsArePrivateWhateverTheUmask();
     void theNewestTwentyAreKept();
     void nothingToKeepWithoutADataFile();
@@ -89,6 +90,36 @@ void tst_Snapshots::aSnapshotKeepsTheFiguresAndRestoreBringsThemBack()
     QCOMPARE(all.first().path, keptBefore);
     QCOMPARE(all.last().path, taken);
     QVERIFY(qAbs(all.last().taken.secsTo(QDateTime::currentDateTimeUtc())) < 60);
+}
+
+// Clear All as the main screen runs it (a snapshot, then clearRecords):
+// the figures go, the names stay, and the snapshot holds both.
+void tst_Snapshots::clearAllKeepsTheNamesAndItsSnapshotHasThemToo()
+{
+    DataHome home;
+    makeStoreFileWithPoints(QStringLiteral("3.50"));
+    {
+        PlainConnection plain;
+        QCOMPARE(plain.exec(createNamesTable()), QString());
+        QCOMPARE(plain.exec(QStringLiteral("INSERT INTO Names (student, termname1, term1class2) "
+                                           "VALUES ('Ada', 'Fall 2026', 'Optics')")),
+                 QString());
+    }
+    GradeStore store;
+    QVERIFY(openDataFile(store).ok());
+    const GradeNames names = store.loadNames().value;
+    QCOMPARE(names.className(1, 2), QStringLiteral("Optics"));
+
+    Replacement clearAll(DataHome::file(), Replacement::Step::ClearAll);
+    QCOMPARE(clearAll.run([&] { return store.clearRecords().ok(); }), Replacement::Outcome::Replaced);
+    QVERIFY(store.load(firstRecord(store)).value.figures.isEmpty());
+    QCOMPARE(store.loadNames().value, names);
+    store.close();
+
+    QCOMPARE(termOnePoints(clearAll.kept()), QStringLiteral("3.50"));
+    QCOMPARE(storedName(QStringLiteral("student"), clearAll.kept()).toString(), QStringLiteral("Ada"));
+    QCOMPARE(storedName(QStringLiteral("termname1"), clearAll.kept()).toString(), QStringLiteral("Fall 2026"));
+    QCOMPARE(storedName(QStringLiteral("term1class2"), clearAll.kept()).toString(), QStringLiteral("Optics"));
 }
 
 void tst_Snapshots::snapshotsArePrivateWhateverTheUmask()
