@@ -2,12 +2,13 @@
 #include "planner/panes.h"
 
 #include "planner/plannerwindow.h"
+#include "planner/termspane.h"
 
 namespace velmora {
 
 void addPanes(PlannerWindow &window)
 {
-    Q_UNUSED(window);
+    window.addPane(QStringLiteral("terms"), QStringLiteral("&Terms and classes"), new TermsPane(window.document()));
 }
 
 } // namespace velmora
