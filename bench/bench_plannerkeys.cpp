@@ -14,9 +14,16 @@
 // edits the program is left idle for a moment, as between a student's
 // keystrokes: the planner's own watch of the file sees its write then.
 //
+// The edits are measured twice: on a file with no snapshots beside it, and
+// with the 20 snapshots Velmora keeps, which the History pane reads again at
+// every change of the figures.
+//
 // Printed: the median, the 90th percentile and the longest of the edits,
-// and of the part up to the edit stored in the file (the document's
-// figuresChanged), against the goal of 16 ms (one frame at 60 Hz).
+// against the goal of 16 ms (one frame at 60 Hz), and of the parts of them
+// up to the cell's editor open, the edit stored in the file (the document's
+// figuresChanged) and every pane's figures redrawn, and the CPU time of
+// the whole edit (less swayed than the time on a machine busy with other
+// work).
 //
 // Usage: bench_plannerkeys [edits]   (default 100)
 
@@ -27,6 +34,7 @@
 #include "planner/plannerdocument.h"
 #include "planner/plannerwindow.h"
 #include "planner/termspane.h"
+#include "store/snapshots.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -45,6 +53,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 using namespace velmora;
@@ -109,9 +118,26 @@ double percentile(QList<double> values, double p)
     return values[at];
 }
 
-void printRow(const char *what, const QList<double> &ms)
+// The CPU time of the whole process so far, all its threads.
+double cpuMs()
 {
-    std::printf("%-44s %8.2f %8.2f %8.2f\n", what, firstpaint::median(ms), percentile(ms, 0.9),
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+struct Times
+{
+    QList<double> opened;
+    QList<double> stored;
+    QList<double> refreshed;
+    QList<double> total;
+    QList<double> cpu;
+};
+
+void printRow(const QByteArray &what, const QList<double> &ms)
+{
+    std::printf("%-48s %8.2f %8.2f %8.2f\n", what.constData(), firstpaint::median(ms), percentile(ms, 0.9),
                 *std::max_element(ms.begin(), ms.end()));
 }
 
@@ -155,6 +181,10 @@ int main(int argc, char *argv[])
     QObject::connect(&document, &PlannerDocument::figuresChanged, [&] { storedAt = clock.nsecsElapsed(); });
     PlannerWindow window(&document);
     addPanes(window);
+    // Connected after every pane: the moment they have all redrawn their
+    // figures (and not yet painted them).
+    qint64 refreshedAt = 0;
+    QObject::connect(&document, &PlannerDocument::figuresChanged, [&] { refreshedAt = clock.nsecsElapsed(); });
     if (!document.open()) {
         std::fprintf(stderr, "bench_plannerkeys: the data file did not open: %s\n", qPrintable(document.error()));
         return 1;
@@ -205,54 +235,90 @@ int main(int argc, char *argv[])
     };
     const QList<Typing> typings{{Qt::Key_4, "4"}, {Qt::Key_3, "3"}, {Qt::Key_A, "4.00"},
                                 {Qt::Key_2, "2"}, {Qt::Key_B, "3.00"}, {Qt::Key_C, "2.00"}};
+    int typed = 0;
 
-    QList<double> totalMs;
-    QList<double> storedMs;
-    for (int edit = 0; edit < WarmUpEdits + edits; ++edit) {
-        const Typing &typing = typings.at(edit % typings.size());
-        table->setFocus();
-        table->setCurrentCell(EditedClass - 1, TermsPane::GradeColumn);
-        idle(IdleMs);
-        const QString gpaBefore = termGpa->text();
-        paints.reset();
-        storedAt = 0;
+    // `count` edits; false, said on standard error, where one went wrong.
+    const auto measure = [&](int count, Times *times) {
+        for (int edit = 0; edit < count; ++edit) {
+            const Typing &typing = typings.at(typed++ % typings.size());
+            table->setFocus();
+            table->setCurrentCell(EditedClass - 1, TermsPane::GradeColumn);
+            idle(IdleMs);
+            const QString gpaBefore = termGpa->text();
+            paints.reset();
+            storedAt = 0;
+            refreshedAt = 0;
 
-        clock.start();
-        QTest::keyClick(table, typing.key);
-        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-        if (!editor || !table->isAncestorOf(editor)) {
-            std::fprintf(stderr, "bench_plannerkeys: typing in the grade cell opened no editor\n");
-            return 1;
-        }
-        QTest::keyClick(editor, Qt::Key_Return);
-        const QDeadlineTimer deadline(PaintWaitMs);
-        while (!paints.allPainted() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-        const qint64 doneAt = clock.nsecsElapsed();
+            const double cpuBefore = cpuMs();
+            clock.start();
+            QTest::keyClick(table, typing.key);
+            const qint64 openedAt = clock.nsecsElapsed();
+            auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            if (!editor || !table->isAncestorOf(editor)) {
+                std::fprintf(stderr, "bench_plannerkeys: typing in the grade cell opened no editor\n");
+                return false;
+            }
+            QTest::keyClick(editor, Qt::Key_Return);
+            const QDeadlineTimer deadline(PaintWaitMs);
+            while (!paints.allPainted() && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+            const qint64 doneAt = clock.nsecsElapsed();
+            const double cpu = cpuMs() - cpuBefore;
 
-        if (!paints.allPainted()) {
-            std::fprintf(stderr, "bench_plannerkeys: edit %d was not repainted within %d ms\n", edit, PaintWaitMs);
-            return 1;
+            if (!paints.allPainted()) {
+                std::fprintf(stderr, "bench_plannerkeys: an edit was not repainted within %d ms\n", PaintWaitMs);
+                return false;
+            }
+            const QString stored = document.figures().classGrade(EditedTerm, EditedClass);
+            if (stored != QLatin1String(typing.stored) || termGpa->text() == gpaBefore || storedAt == 0) {
+                std::fprintf(stderr, "bench_plannerkeys: an edit stored \"%s\", term GPA \"%s\" after \"%s\"\n",
+                             qPrintable(stored), qPrintable(termGpa->text()), qPrintable(gpaBefore));
+                return false;
+            }
+            if (times) {
+                times->total << doneAt / 1e6;
+                times->opened << openedAt / 1e6;
+                times->stored << storedAt / 1e6;
+                times->refreshed << refreshedAt / 1e6;
+                times->cpu << cpu;
+            }
         }
-        const QString stored = document.figures().classGrade(EditedTerm, EditedClass);
-        if (stored != QLatin1String(typing.stored) || termGpa->text() == gpaBefore || storedAt == 0) {
-            std::fprintf(stderr, "bench_plannerkeys: edit %d stored \"%s\", term GPA \"%s\" after \"%s\"\n", edit,
-                         qPrintable(stored), qPrintable(termGpa->text()), qPrintable(gpaBefore));
+        return true;
+    };
+
+    Times plain;
+    if (!measure(WarmUpEdits, nullptr) || !measure(edits, &plain))
+        return 1;
+    // The History pane reads every snapshot kept beside the file again at
+    // each change of the figures: the same edits with as many as are kept.
+    Snapshots snapshots(file);
+    for (int i = 0; i < Snapshots::Kept; ++i) {
+        if (!snapshots.take(Snapshots::Reason::ClearAll)) {
+            std::fprintf(stderr, "bench_plannerkeys: a snapshot could not be taken\n");
             return 1;
-        }
-        if (edit >= WarmUpEdits) {
-            totalMs << doneAt / 1e6;
-            storedMs << storedAt / 1e6;
         }
     }
+    Times withSnapshots;
+    if (!measure(WarmUpEdits, nullptr) || !measure(edits, &withSnapshots))
+        return 1;
 
     std::printf("A grade typed (one key and Return) in the Terms and classes pane, %d edits on %s%s\n", edits,
                 xvfb ? "Xvfb " : "the offscreen platform", xvfb ? xvfb->display().constData() : "");
     if (!chartView)
         std::printf("(this build of the planner has no Chart pane: the term GPA label alone is waited for)\n");
-    std::printf("%-44s %8s %8s %8s\n", "ms", "median", "90th", "max");
-    printRow("to the edit stored in the file", storedMs);
-    printRow(chartView ? "to the term GPA and the chart repainted" : "to the term GPA repainted", totalMs);
-    std::printf("goal: under 16 ms (median %s)\n", firstpaint::median(totalMs) < 16.0 ? "met" : "missed");
+    const char *repainted = chartView ? "to the term GPA and the chart repainted" : "to the term GPA repainted";
+    std::printf("%-48s %8s %8s %8s\n", "ms", "median", "90th", "max");
+    for (const auto &[caption, times] : {std::pair{"no snapshots beside the file:", &plain},
+                                         std::pair{"the 20 snapshots Velmora keeps beside it:", &withSnapshots}}) {
+        std::printf("%s\n", caption);
+        printRow("  to the cell's editor open with the key", times->opened);
+        printRow("  to the edit stored in the file", times->stored);
+        printRow("  to every pane's figures redrawn", times->refreshed);
+        printRow(QByteArray("  ") + repainted, times->total);
+        printRow("  CPU time of the whole edit", times->cpu);
+    }
+    std::printf("goal: under 16 ms to the repaint (median %s without snapshots, %s with)\n",
+                firstpaint::median(plain.total) < 16.0 ? "met" : "missed",
+                firstpaint::median(withSnapshots.total) < 16.0 ? "met" : "missed");
     return 0;
 }
