@@ -2,7 +2,9 @@
 // Start to first paint, Velmora Planner against an empty Qt window holding a
 // Qt Charts chart (emptychart.cpp), on one X server of this run's own. The
 // planner opens a data file of four terms of classes with names
-// (plannerfile.h), so that it paints real figures. The two programs are
+// (plannerfile.h), so that it paints real figures; and once more on the
+// same figures with the 20 snapshots Velmora keeps beside the file, which
+// the History pane reads at its start. The programs are
 // started in turn (the order turned every round), each as a fresh process,
 // until the first paint of its first window, with the same environment and
 // the same probe library as bench_startup (firstpaintprobe.cpp, through
@@ -17,7 +19,10 @@
 #include "firstpaint.h"
 #include "plannerfile.h"
 
+#include "store/snapshots.h"
+
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QList>
 #include <QStandardPaths>
@@ -29,6 +34,20 @@
 #include <cstdlib>
 
 using namespace velmora::firstpaint;
+
+namespace {
+
+bool takeSnapshots(const QString &file)
+{
+    velmora::Snapshots snapshots(file);
+    for (int i = 0; i < velmora::Snapshots::Kept; ++i) {
+        if (!snapshots.take(velmora::Snapshots::Reason::ClearAll))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -42,8 +61,13 @@ int main(int argc, char *argv[])
     QTemporaryDir home;
     const bool busKnown = setUpEnvironment(home);
     const QString file = home.filePath(QStringLiteral("data/figures.sqlite"));
-    if (!velmora::plannerbench::makeFourTermFile(file)) {
-        std::fprintf(stderr, "bench_planner: the data file could not be made\n");
+    // The same figures in a folder of their own, with as many snapshots
+    // beside them as Velmora keeps.
+    QDir(home.path()).mkpath(QStringLiteral("data/kept"));
+    const QString keptFile = home.filePath(QStringLiteral("data/kept/figures.sqlite"));
+    if (!velmora::plannerbench::makeFourTermFile(file) || !velmora::plannerbench::makeFourTermFile(keptFile)
+        || !takeSnapshots(keptFile)) {
+        std::fprintf(stderr, "bench_planner: the data files could not be made\n");
         return 1;
     }
 
@@ -61,23 +85,32 @@ int main(int argc, char *argv[])
                    {},
                    {},
                    {"--file", QFile::encodeName(file)}};
+    Series kept{"planner, 20 snapshots",
+                planner.program,
+                {},
+                {},
+                {},
+                {"--file", QFile::encodeName(keptFile)}};
     Series chart{"empty window + chart", VELMORA_EMPTY_CHART, {}, {}, {}, {}};
-    const QList<Series *> all{&planner, &chart};
+    const QList<Series *> all{&planner, &chart, &kept};
     if (!measureInTurn(all, rounds, probe, "bench_planner"))
         return 1;
 
     std::printf("Start to first paint, %d rounds in turn on Xvfb %s%s, the planner on %d terms of figures\n", rounds,
                 xvfb.display().constData(), busKnown ? "" : ", no session bus",
                 velmora::plannerbench::FilledTerms);
-    std::printf("%-22s %10s %11s %18s %15s\n", "program", "median ms", "fastest ms", "VmHWM median MiB",
+    std::printf("%-24s %10s %11s %18s %15s\n", "program", "median ms", "fastest ms", "VmHWM median MiB",
                 "CPU median ms");
     for (const Series *s : all) {
-        std::printf("%-22s %10.1f %11.1f %18.1f %15.1f\n", s->name, median(s->ms),
+        std::printf("%-24s %10.1f %11.1f %18.1f %15.1f\n", s->name, median(s->ms),
                     *std::min_element(s->ms.begin(), s->ms.end()), median(s->hwmKb) / 1024.0, median(s->cpuMs));
     }
     std::printf("ratio planner / empty window + chart: time %.2fx, memory %.2fx, CPU time %.2fx "
                 "(goal: within 1.3x in time and memory)\n",
                 median(planner.ms) / median(chart.ms), double(median(planner.hwmKb)) / median(chart.hwmKb),
                 median(planner.cpuMs) / median(chart.cpuMs));
+    std::printf("with the %d snapshots Velmora keeps beside the file: time %.2fx, memory %.2fx, CPU time %.2fx\n",
+                int(velmora::Snapshots::Kept), median(kept.ms) / median(chart.ms),
+                double(median(kept.hwmKb)) / median(chart.hwmKb), median(kept.cpuMs) / median(chart.cpuMs));
     return 0;
 }

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -57,6 +58,10 @@ int main(int argc, char *argv[])
     }
 
     PlannerDocument document(path);
+    // Read before the panes are made, so that each fills once, with the
+    // figures, rather than empty and then again (the History pane reads
+    // every snapshot it lists each time).
+    const bool opened = document.open();
     PlannerWindow window(&document);
     addPanes(window);
     window.restoreLayout();
@@ -72,8 +77,9 @@ int main(int argc, char *argv[])
                          window.activateWindow();
                      });
     window.show();
-    // A file that cannot be opened is said in the window, which stays open
-    // on it, its panes empty.
-    document.open();
+    // A file that cannot be opened is said in the window once it is up; the
+    // window stays open on it, its panes empty.
+    if (!opened)
+        QTimer::singleShot(0, &document, [&document] { emit document.failed(document.error()); });
     return app.exec();
 }
