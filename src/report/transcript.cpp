@@ -148,7 +148,8 @@ private:
 
     QString className(const ReportTerm &term, const ReportClass &c) const
     {
-        return visibleText(m_options.names.className(term.number, c.row), 60);
+        const QString name = m_options.names.className(term.number, c.row);
+        return name.isEmpty() ? QString() : visibleText(name, 60);
     }
 
     void drawTerm(const ReportTerm &term, double x, double y, double width)
@@ -156,20 +157,18 @@ private:
         const QFont body = makeFont(9);
         const QFont bold = makeFont(9, true);
         y += line(termHeading(term), makeFont(11, true), x, y, width);
-        // A column of names where a class shown has one: the number narrows.
+        // Where a class shown has a name, its column widens to hold the
+        // number and the name together.
         const bool named = std::any_of(term.classes.cbegin(), term.classes.cend(), [&](const ReportClass &c) {
             return c.holdsText() && !m_options.names.className(term.number, c.row).isEmpty();
         });
-        const double c1 = width * (named ? 0.13 : 0.16);
-        const double cn = named ? width * 0.32 : 0;
+        const double c1 = width * (named ? 0.46 : 0.16);
         const double c2 = width * (named ? 0.16 : 0.30);
         const double c3 = width * (named ? 0.13 : 0.22);
-        const double rest = width - c1 - cn - c2 - c3;
+        const double rest = width - c1 - c2 - c3;
         line(QStringLiteral("Class"), bold, x, y, c1);
-        if (named)
-            line(QStringLiteral("Name"), bold, x + c1, y, cn);
-        line(QStringLiteral("Grade"), bold, x + c1 + cn, y, c2);
-        line(QStringLiteral("Hours"), bold, x + c1 + cn + c2, y, c3);
+        line(QStringLiteral("Grade"), bold, x + c1, y, c2);
+        line(QStringLiteral("Hours"), bold, x + c1 + c2, y, c3);
         const double h = line(QString(), bold, x, y, width);
         m_painter.drawLine(QPointF(x, y + h), QPointF(x + width, y + h));
         y += h;
@@ -178,14 +177,13 @@ private:
             if (!c.holdsText())
                 continue;
             any = true;
-            line(QString::number(c.row), body, x, y, c1);
-            if (named)
-                line(className(term, c), body, x + c1, y, cn - pt(4));
-            line(c.grade.isEmpty() ? QStringLiteral("(empty)") : visibleText(c.grade, 24), body, x + c1 + cn, y, c2);
-            line(c.hours.isEmpty() ? QStringLiteral("(empty)") : visibleText(c.hours, 24), body, x + c1 + cn + c2,
-                 y, c3);
+            const QString name = className(term, c);
+            line(name.isEmpty() ? QString::number(c.row) : QStringLiteral("%1  %2").arg(c.row).arg(name), body, x, y,
+                 c1 - pt(4));
+            line(c.grade.isEmpty() ? QStringLiteral("(empty)") : visibleText(c.grade, 24), body, x + c1, y, c2);
+            line(c.hours.isEmpty() ? QStringLiteral("(empty)") : visibleText(c.hours, 24), body, x + c1 + c2, y, c3);
             if (!c.counted)
-                line(QStringLiteral("not counted"), body, x + c1 + cn + c2 + c3, y, rest);
+                line(QStringLiteral("not counted"), body, x + c1 + c2 + c3, y, rest);
             y += h;
         }
         if (!any)

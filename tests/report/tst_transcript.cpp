@@ -262,7 +262,7 @@ void tst_Transcript::validForAnyFigure()
 }
 
 // The school and the ID under the name, a term's name in its heading, and
-// the class names in a column of their own only in a term that has them.
+// a class's name after its number.
 void tst_Transcript::namesOnThePage()
 {
     TranscriptOptions options;
@@ -279,12 +279,11 @@ void tst_Transcript::namesOnThePage()
     QVERIFY(!path.isEmpty());
     const QString text = pdfText(path);
     for (const QString &expected : {QStringLiteral("Ada Lovelace Elm College Student ID: 0042 Sunday, 13 December 2026"),
-                                    QStringLiteral("First Term: Fall 2026"), QStringLiteral("Class Name Grade Hours"),
-                                    QStringLiteral("2 Calculus I 3 4"), QStringLiteral("Third Term Class Grade Hours"),
+                                    QStringLiteral("First Term: Fall 2026"), QStringLiteral("Class Grade Hours 1 4 3 2 Calculus I 3 4"),
+                                    QStringLiteral("Third Term Class Grade Hours"),
                                     QStringLiteral("Term G.P.A: 3.43")})
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") + text));
     QVERIFY2(!text.contains(QStringLiteral("Dropped")) && !text.contains(QStringLiteral("Unused")), qPrintable(text));
-    QCOMPARE(text.count(QStringLiteral("Name")), 1);
 }
 
 QTEST_MAIN(tst_Transcript)
