@@ -119,6 +119,11 @@ private:
         m_y += line(QStringLiteral("Grade Transcript"), makeFont(20, true), m_page.left(), m_y, m_page.width());
         if (!m_options.name.isEmpty())
             m_y += line(visibleText(m_options.name, 80), makeFont(13), m_page.left(), m_y, m_page.width());
+        if (!m_options.school.isEmpty())
+            m_y += line(visibleText(m_options.school, 80), makeFont(11), m_page.left(), m_y, m_page.width());
+        if (!m_options.studentId.isEmpty())
+            m_y += line(QStringLiteral("Student ID: %1").arg(visibleText(m_options.studentId, 60)), makeFont(10),
+                        m_page.left(), m_y, m_page.width());
         m_y += line(m_options.locale.toString(m_options.date, QLocale::LongFormat), makeFont(10),
                     m_page.left(), m_y, m_page.width());
         m_y += pt(12);
@@ -134,14 +139,32 @@ private:
         return heading + row * (std::max(rows, 1) + 1 + 4) + pt(10);
     }
 
+    // The term's caption, with its name where it has one.
+    QString termHeading(const ReportTerm &term) const
+    {
+        const QString name = m_options.names.termName(term.number);
+        return name.isEmpty() ? term.caption : term.caption + QStringLiteral(": ") + visibleText(name, 60);
+    }
+
+    QString className(const ReportTerm &term, const ReportClass &c) const
+    {
+        const QString name = m_options.names.className(term.number, c.row);
+        return name.isEmpty() ? QString() : visibleText(name, 60);
+    }
+
     void drawTerm(const ReportTerm &term, double x, double y, double width)
     {
         const QFont body = makeFont(9);
         const QFont bold = makeFont(9, true);
-        y += line(term.caption, makeFont(11, true), x, y, width);
-        const double c1 = width * 0.16;
-        const double c2 = width * 0.30;
-        const double c3 = width * 0.22;
+        y += line(termHeading(term), makeFont(11, true), x, y, width);
+        // Where a class shown has a name, its column widens to hold the
+        // number and the name together.
+        const bool named = std::any_of(term.classes.cbegin(), term.classes.cend(), [&](const ReportClass &c) {
+            return c.holdsText() && !m_options.names.className(term.number, c.row).isEmpty();
+        });
+        const double c1 = width * (named ? 0.46 : 0.16);
+        const double c2 = width * (named ? 0.16 : 0.30);
+        const double c3 = width * (named ? 0.13 : 0.22);
         const double rest = width - c1 - c2 - c3;
         line(QStringLiteral("Class"), bold, x, y, c1);
         line(QStringLiteral("Grade"), bold, x + c1, y, c2);
@@ -154,7 +177,9 @@ private:
             if (!c.holdsText())
                 continue;
             any = true;
-            line(QString::number(c.row), body, x, y, c1);
+            const QString name = className(term, c);
+            line(name.isEmpty() ? QString::number(c.row) : QStringLiteral("%1  %2").arg(c.row).arg(name), body, x, y,
+                 c1 - pt(4));
             line(c.grade.isEmpty() ? QStringLiteral("(empty)") : visibleText(c.grade, 24), body, x + c1, y, c2);
             line(c.hours.isEmpty() ? QStringLiteral("(empty)") : visibleText(c.hours, 24), body, x + c1 + c2, y, c3);
             if (!c.counted)

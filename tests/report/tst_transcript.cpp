@@ -57,6 +57,7 @@ private slots:
     void pageSizeFromTheLocale();
     void validForAnyFigure_data();
     void validForAnyFigure();
+    void namesOnThePage();
 
 private:
     QString write(const GradeFigures &figures, QChar separator, const TranscriptOptions &options);
@@ -258,6 +259,31 @@ void tst_Transcript::validForAnyFigure()
         if (number && word.endsWith(QLatin1String(".0")))
             QVERIFY2(value >= 0 && value <= 100, qPrintable(word));
     }
+}
+
+// The school and the ID under the name, a term's name in its heading, and
+// a class's name after its number.
+void tst_Transcript::namesOnThePage()
+{
+    TranscriptOptions options;
+    options.name = QStringLiteral("Ada Lovelace");
+    options.school = QStringLiteral("Elm College");
+    options.studentId = QStringLiteral("0042");
+    options.date = QDate(2026, 12, 13);
+    options.locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
+    options.names.setTermName(1, QStringLiteral("Fall 2026"));
+    options.names.setClassName(1, 2, QStringLiteral("Calculus I"));
+    options.names.setClassName(1, 6, QStringLiteral("Dropped"));   // no figures: not shown
+    options.names.setTermName(5, QStringLiteral("Unused"));       // no figures: not shown
+    const QString path = write(threeTerms(), QChar('.'), options);
+    QVERIFY(!path.isEmpty());
+    const QString text = pdfText(path);
+    for (const QString &expected : {QStringLiteral("Ada Lovelace Elm College Student ID: 0042 Sunday, 13 December 2026"),
+                                    QStringLiteral("First Term: Fall 2026"), QStringLiteral("Class Grade Hours 1 4 3 2 Calculus I 3 4"),
+                                    QStringLiteral("Third Term Class Grade Hours"),
+                                    QStringLiteral("Term G.P.A: 3.43")})
+        QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") + text));
+    QVERIFY2(!text.contains(QStringLiteral("Dropped")) && !text.contains(QStringLiteral("Unused")), qPrintable(text));
 }
 
 QTEST_MAIN(tst_Transcript)
