@@ -94,6 +94,7 @@ TermsPane::TermsPane(PlannerDocument *document, QWidget *parent)
     m_terms->setAccessibleDescription(QStringLiteral("Choose the term whose classes the table shows"));
     for (int t = 1; t <= TermCount; ++t)
         new QListWidgetItem(FiguresReport::termCaption(t), m_terms);
+    m_terms->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     auto *termsBox = new QVBoxLayout;
     termsBox->addWidget(termsLabel);
     termsBox->addWidget(m_terms);
@@ -197,6 +198,7 @@ TermsPane::TermsPane(PlannerDocument *document, QWidget *parent)
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(termsSide);
     splitter->addWidget(scroll);
+    splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(splitter);
