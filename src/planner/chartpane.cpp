@@ -204,6 +204,14 @@ void ChartPane::applyPalette()
         axis->setLinePenColor(colours.color(QPalette::Mid));
         axis->setGridLineColor(colours.color(QPalette::Midlight));
     }
+    // The bars in the palette's highlight, the line in its text colour:
+    // both stand out on the ground and from each other in either.
+    m_bars->setColor(colours.color(QPalette::Highlight));
+    m_bars->setBorderColor(colours.color(QPalette::Highlight).darker(130));
+    QPen line(colours.color(QPalette::Text));
+    line.setWidthF(2.5);
+    m_cumulative->setPen(line);
+    m_cumulative->setColor(colours.color(QPalette::Text));
     QFont title = font();
     title.setBold(true);
     c->setTitleFont(title);

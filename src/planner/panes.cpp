@@ -4,6 +4,7 @@
 #include "planner/chartpane.h"
 #include "planner/plannerwindow.h"
 #include "planner/termspane.h"
+#include "planner/whatifpane.h"
 
 namespace velmora {
 
@@ -11,6 +12,7 @@ void addPanes(PlannerWindow &window)
 {
     window.addPane(QStringLiteral("terms"), QStringLiteral("&Terms and classes"), new TermsPane(window.document()));
     window.addPane(QStringLiteral("chart"), QStringLiteral("&Chart"), new ChartPane(window.document()));
+    window.addPane(QStringLiteral("whatif"), QStringLiteral("&What if"), new WhatIfPane(window.document()));
 }
 
 } // namespace velmora
