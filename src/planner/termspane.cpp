@@ -15,10 +15,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace velmora {
 
@@ -94,7 +97,7 @@ TermsPane::TermsPane(PlannerDocument *document, QWidget *parent)
     m_terms->setAccessibleDescription(QStringLiteral("Choose the term whose classes the table shows"));
     for (int t = 1; t <= TermCount; ++t)
         new QListWidgetItem(FiguresReport::termCaption(t), m_terms);
-    m_terms->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    m_terms->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *termsBox = new QVBoxLayout;
     termsBox->addWidget(termsLabel);
     termsBox->addWidget(m_terms);
@@ -274,6 +277,12 @@ void TermsPane::refresh()
                       gpa.isEmpty() ? term.caption + QStringLiteral(", no term GPA")
                                     : QStringLiteral("%1, term GPA %2").arg(term.caption, gpa));
     }
+    // Wide enough for every term and its G.P.A, whatever the font.
+    int widest = 0;
+    for (int t = 1; t <= TermCount; ++t)
+        widest = std::max(widest, m_terms->fontMetrics().horizontalAdvance(m_terms->item(t - 1)->text()));
+    m_terms->setMinimumWidth(widest + 2 * m_terms->frameWidth() + m_terms->verticalScrollBar()->sizeHint().width()
+                             + m_terms->fontMetrics().averageCharWidth() * 2);
     fillTable(report);
     fillFigures(report);
 }
@@ -328,6 +337,7 @@ void TermsPane::fillTable(const FiguresReport &report)
     }
     m_filling = false;
     m_table->resizeRowsToContents();
+    m_table->updateGeometry();
 }
 
 void TermsPane::fillFigures(const FiguresReport &report)
@@ -338,8 +348,13 @@ void TermsPane::fillFigures(const FiguresReport &report)
     if (auto *group = qobject_cast<QGroupBox *>(m_figures.value(QStringLiteral("termPoints"))->parentWidget()))
         group->setTitle(term.caption);
 
-    setFigure(QStringLiteral("termPoints"), term.points, term.points);
-    setFigure(QStringLiteral("termHours"), term.hours, term.hours);
+    // Where the rule gives no points or hours from the classes, the main
+    // screen still counts what the file keeps for the term: shown as such.
+    const auto orStored = [](const QString &worked, const QString &stored) {
+        return worked.isEmpty() && !stored.isEmpty() ? QStringLiteral("%1 (as stored)").arg(stored) : worked;
+    };
+    setFigure(QStringLiteral("termPoints"), orStored(term.points, term.storedPoints), term.points);
+    setFigure(QStringLiteral("termHours"), orStored(term.hours, term.storedHours), term.hours);
     setFigure(QStringLiteral("termGpa"), report.roundedGpa(term.gpa, decimals), term.gpa);
     setFigure(QStringLiteral("termCumulativeGpa"), report.roundedGpa(term.cumulativeGpa, decimals),
               term.cumulativeGpa);

@@ -70,7 +70,7 @@ WhatIfPane::WhatIfPane(PlannerDocument *document, QWidget *parent)
     targetLabel->setBuddy(m_target);
     auto *hoursLabel = new QLabel(QStringLiteral("Ho&urs of the next term:"));
     hoursLabel->setBuddy(m_hours);
-    m_target->setPlaceholderText(QStringLiteral("such as 3.5"));
+    m_target->setPlaceholderText(QStringLiteral("such as 3") + m_document->decimalSeparator() + QLatin1Char('5'));
     m_hours->setPlaceholderText(QStringLiteral("such as 15"));
     targetForm->addRow(targetLabel, m_target);
     targetForm->addRow(hoursLabel, m_hours);

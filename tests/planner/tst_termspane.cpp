@@ -354,6 +354,12 @@ private slots:
         QVERIFY(pane->classTable()->item(0, TermsPane::NoteColumn)->text().startsWith(
             QStringLiteral("The grade of class 1 is not a number: \u201cA-\u201d.")));
         QCOMPARE(pane->classTable()->item(0, TermsPane::LetterColumn)->text(), QString());
+        // Term 3 has no classes, only stored points: the main screen
+        // counts those, and the pane says where they come from.
+        pane->showTerm(3);
+        QCOMPARE(labelText(pane, "termPoints"), QStringLiteral("40 (as stored)"));
+        QCOMPARE(labelText(pane, "termHours"), QStringLiteral("none"));
+        QCOMPARE(fullText(pane, "termPoints"), QString());
     }
 
     // The decimals are a setting kept across runs.
