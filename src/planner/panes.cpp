@@ -2,17 +2,39 @@
 #include "planner/panes.h"
 
 #include "planner/chartpane.h"
+#include "planner/exportpane.h"
+#include "planner/historypane.h"
 #include "planner/plannerwindow.h"
 #include "planner/termspane.h"
 #include "planner/whatifpane.h"
 
+#include <QAction>
+
 namespace velmora {
+
+namespace {
+
+// The window's command shows its pane and opens the pane's dialog.
+template <typename Pane>
+void openFrom(PlannerWindow &window, const QString &action, const QString &id, Pane *pane, void (Pane::*open)())
+{
+    QObject::connect(window.action(action), &QAction::triggered, pane, [&window, id, pane, open] {
+        window.showPane(id);
+        (pane->*open)();
+    });
+}
+
+} // namespace
 
 void addPanes(PlannerWindow &window)
 {
     window.addPane(QStringLiteral("terms"), QStringLiteral("&Terms and classes"), new TermsPane(window.document()));
     window.addPane(QStringLiteral("chart"), QStringLiteral("&Chart"), new ChartPane(window.document()));
     window.addPane(QStringLiteral("whatif"), QStringLiteral("&What if"), new WhatIfPane(window.document()));
+    window.addPane(QStringLiteral("history"), QStringLiteral("&History"), new HistoryPane(window.document()));
+    auto *exportPane = new ExportPane(window.document());
+    window.addPane(QStringLiteral("export"), QStringLiteral("&Export"), exportPane);
+    openFrom(window, QStringLiteral("export"), QStringLiteral("export"), exportPane, &ExportPane::save);
 }
 
 } // namespace velmora

@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "planner/exportpane.h"
+
+#include "planner/filefigures.h"
+#include "planner/plannerdocument.h"
+#include "report/figuresexchange.h"
+#include "report/figuresreport.h"
+#include "report/figurestable.h"
+#include "report/openwindow.h"
+#include "report/outputfile.h"
+
+#include <QButtonGroup>
+#include <QDate>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+struct ChoiceText
+{
+    ExportPane::Choice choice;
+    const char *objectName;
+    const char *label;
+    const char *about;
+};
+
+const ChoiceText choiceTexts[] = {
+    {ExportPane::Choice::Csv, "csvChoice", "Comma-separated values (CS&V)",
+     "Every figure exactly as stored, which Import reads back."},
+    {ExportPane::Choice::Json, "jsonChoice", "&JSON",
+     "Every figure exactly as stored, which Import reads back."},
+    {ExportPane::Choice::Table, "tableChoice", "Spreadsheet ta&ble",
+     "Your classes and terms with their points and G.P.A, to read in a spreadsheet; not for Import."},
+};
+
+} // namespace
+
+ExportPane::ExportPane(PlannerDocument *document, QWidget *parent)
+    : QWidget(parent)
+    , m_document(document)
+    , m_choices(new QButtonGroup(this))
+    , m_save(new QPushButton(QStringLiteral("Save &As...")))
+    , m_message(new QLabel)
+{
+    createLayout();
+    connect(m_save, &QPushButton::clicked, this, &ExportPane::save);
+}
+
+void ExportPane::createLayout()
+{
+    auto *heading = new QLabel(QStringLiteral("Export your figures"));
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    for (const ChoiceText &text : choiceTexts) {
+        auto *button = new QRadioButton(QString::fromUtf8(text.label));
+        button->setObjectName(QLatin1String(text.objectName));
+        QString plain = QString::fromUtf8(text.label);
+        plain.remove(QLatin1Char('&'));
+        button->setAccessibleName(plain);
+        button->setAccessibleDescription(QString::fromUtf8(text.about));
+        m_choices->addButton(button, int(text.choice));
+        auto *about = new QLabel(QString::fromUtf8(text.about));
+        about->setWordWrap(true);
+        about->setIndent(button->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth)
+                         + button->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing));
+        layout->addWidget(button);
+        layout->addWidget(about);
+    }
+    m_choices->button(int(Choice::Csv))->setChecked(true);
+
+    m_save->setObjectName(QStringLiteral("exportSaveButton"));
+    m_save->setAccessibleName(QStringLiteral("Save the figures as"));
+    m_message->setObjectName(QStringLiteral("exportMessage"));
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setWordWrap(true);
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_message->setAccessibleName(QStringLiteral("What happened"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_save);
+    buttons->addStretch();
+    layout->addSpacing(layout->spacing());
+    layout->addLayout(buttons);
+    layout->addWidget(m_message);
+    layout->addStretch();
+}
+
+ExportPane::Choice ExportPane::choice() const
+{
+    return Choice(m_choices->checkedId());
+}
+
+void ExportPane::setChoice(Choice choice)
+{
+    m_choices->button(int(choice))->setChecked(true);
+}
+
+QString ExportPane::message() const
+{
+    return m_message->text();
+}
+
+QString ExportPane::suffix() const
+{
+    return choice() == Choice::Json ? QStringLiteral(".json") : QStringLiteral(".csv");
+}
+
+QByteArray ExportPane::exportData(QString *error) const
+{
+    GradeFigures figures;
+    if (!readFileFigures(m_document->path(), &figures, error))
+        return {};
+    // A file the user names, as `export -o FILE` writes it: for any program.
+    const ExportResult result = choice() == Choice::Table
+        ? exportTable(FiguresReport::build(figures, m_document->decimalSeparator()))
+        : exportFigures(figures, choice() == Choice::Json ? ExchangeFormat::Json : ExchangeFormat::Csv,
+                        ExchangeReader::AnyProgram);
+    *error = result.error;
+    return result.error.isEmpty() ? result.data : QByteArray();
+}
+
+bool ExportPane::saveTo(const QString &path)
+{
+    QString error;
+    const QByteArray data = exportData(&error);
+    if (!error.isEmpty()) {
+        m_message->setText(QStringLiteral("Nothing was written: %1").arg(error));
+        return false;
+    }
+    OutputFile file(plannerOutputGuard(m_document->path()));
+    if (!file.write(path, data)) {
+        m_message->setText(file.fault().message());
+        return false;
+    }
+    QString said = QStringLiteral("Your figures were written to %1.").arg(QDir::toNativeSeparators(path));
+    if (m_document->isVelmoraOpen())
+        said += QLatin1Char('\n') + openWindowNote();
+    m_message->setText(said);
+    return true;
+}
+
+void ExportPane::save()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    const QString stem = choice() == Choice::Table ? QStringLiteral("Velmora figures table")
+                                                   : QStringLiteral("Velmora figures");
+    const QString suggested = QStringLiteral("%1/%2 %3%4")
+                                  .arg(folder, stem, QDate::currentDate().toString(Qt::ISODate), suffix());
+    const QString filter = choice() == Choice::Json ? QStringLiteral("JSON files (*.json)")
+                                                    : QStringLiteral("CSV files (*.csv)");
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export Figures"), suggested,
+                                                      filter + QStringLiteral(";;All files (*)"));
+    if (!path.isEmpty())
+        saveTo(path);
+}
+
+} // namespace velmora
