@@ -62,14 +62,17 @@ ChartPane::ChartPane(PlannerDocument *document, QWidget *parent)
     m_view->setObjectName(QStringLiteral("gpaChart"));
     m_view->setRenderHint(QPainter::Antialiasing);
     m_view->setAccessibleName(QStringLiteral("Chart of the term GPA and the cumulative GPA by term"));
-    m_view->setFocusPolicy(Qt::StrongFocus);
     m_view->setMinimumHeight(240);
+    // Keys reach the view itself, whose name a screen reader says.
+    m_view->viewport()->setFocusPolicy(Qt::NoFocus);
+    m_view->setFocusPolicy(Qt::StrongFocus);
 
     m_summary->setObjectName(QStringLiteral("chartSummary"));
     m_summary->setTextFormat(Qt::PlainText);
     m_summary->setWordWrap(true);
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_summary->setFocusPolicy(Qt::StrongFocus);
+    m_summary->setAccessibleDescription(QStringLiteral("The chart's figures in words"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_view, 1);
@@ -182,6 +185,7 @@ void ChartPane::refresh()
                         .arg(report.roundedGpa(report.cumulativeGpa(), decimals));
     }
     m_summary->setText(text);
+    m_summary->setAccessibleName(text);
     m_view->setAccessibleDescription(text);
 }
 

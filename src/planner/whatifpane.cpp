@@ -164,6 +164,7 @@ WhatIfPane::WhatIfPane(PlannerDocument *document, QWidget *parent)
         m_keepStatus->setVisible(false);
     });
     connect(m_document, &PlannerDocument::figuresChanged, this, &WhatIfPane::recompute);
+    connect(m_document, &PlannerDocument::namesChanged, this, &WhatIfPane::recompute);
     m_keepStatus->setVisible(false);
     recompute();
 }

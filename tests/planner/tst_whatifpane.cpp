@@ -189,6 +189,24 @@ private slots:
         QCOMPARE(fileFigures(), before);
     }
 
+    // A school's scale whose top letter is above 4: the highest grade and
+    // the letters are the scale's. (3.9 x 50 - 66.84) / 30 = 4.272.
+    void schoolScale()
+    {
+        OpenPlanner planner;
+        auto *pane = planner.pane<WhatIfPane>(QStringLiteral("whatif"));
+        typeInto(pane->targetEdit(), QStringLiteral("3.9"));
+        typeInto(pane->hoursEdit(), QStringLiteral("30"));
+        QCOMPARE(pane->targetPlan().outcome, TargetPlan::Outcome::Unreachable);
+        QVERIFY(planner.document->setName(QStringLiteral("letterscale"), QStringLiteral("A+=4.3\nA=4\nB=3")));
+        QCOMPARE(pane->targetPlan().outcome, TargetPlan::Outcome::Reachable);
+        QCOMPARE(pane->targetPlan().neededGrade, QStringLiteral("4.28"));
+        QCOMPARE(pane->neededLetter(), QStringLiteral("A+"));
+        QVERIFY(pane->targetAnswer()->text().startsWith(QStringLiteral("At least 4.28, an A+.")));
+        typeInto(pane->gradeEdit(1), QStringLiteral("a+"));
+        QCOMPARE(pane->letterLabel(1)->text(), QStringLiteral("A+"));
+    }
+
     // Every term holds a figure: nothing to keep the plan in.
     void noEmptyTerm()
     {
