@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "planner/panes.h"
 
+#include "planner/chartpane.h"
 #include "planner/exportpane.h"
 #include "planner/historypane.h"
 #include "planner/plannerwindow.h"
 #include "planner/termspane.h"
+#include "planner/whatifpane.h"
 
 #include <QAction>
 
@@ -27,6 +29,8 @@ void openFrom(PlannerWindow &window, const QString &action, const QString &id, P
 void addPanes(PlannerWindow &window)
 {
     window.addPane(QStringLiteral("terms"), QStringLiteral("&Terms and classes"), new TermsPane(window.document()));
+    window.addPane(QStringLiteral("chart"), QStringLiteral("&Chart"), new ChartPane(window.document()));
+    window.addPane(QStringLiteral("whatif"), QStringLiteral("&What if"), new WhatIfPane(window.document()));
     window.addPane(QStringLiteral("history"), QStringLiteral("&History"), new HistoryPane(window.document()));
     auto *exportPane = new ExportPane(window.document());
     window.addPane(QStringLiteral("export"), QStringLiteral("&Export"), exportPane);
