@@ -132,6 +132,7 @@ QList<HistoryPane::Row> HistoryPane::readRows() const
 
 void HistoryPane::refresh()
 {
+    m_watch->check();
     const QString chosen = m_list->currentItem() ? m_list->currentItem()->data(Taken, Qt::UserRole).toString()
                                                  : QString();
     m_rows = readRows();

@@ -3,6 +3,7 @@
 
 #include "planner/exportpane.h"
 #include "planner/historypane.h"
+#include "planner/importpane.h"
 #include "planner/plannerwindow.h"
 
 #include <QAction>
@@ -29,6 +30,9 @@ void addPanes(PlannerWindow &window)
     auto *exportPane = new ExportPane(window.document());
     window.addPane(QStringLiteral("export"), QStringLiteral("&Export"), exportPane);
     openFrom(window, QStringLiteral("export"), QStringLiteral("export"), exportPane, &ExportPane::save);
+    auto *importPane = new ImportPane(window.document());
+    window.addPane(QStringLiteral("import"), QStringLiteral("&Import"), importPane);
+    openFrom(window, QStringLiteral("import"), QStringLiteral("import"), importPane, &ImportPane::chooseFile);
 }
 
 } // namespace velmora
