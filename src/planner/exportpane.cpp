@@ -3,6 +3,7 @@
 
 #include "planner/filefigures.h"
 #include "planner/plannerdocument.h"
+#include "planner/savedialog.h"
 #include "report/figuresexchange.h"
 #include "report/figuresreport.h"
 #include "report/figurestable.h"
@@ -10,13 +11,10 @@
 #include "report/outputfile.h"
 
 #include <QButtonGroup>
-#include <QDate>
 #include <QDir>
-#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -114,7 +112,7 @@ QString ExportPane::message() const
 
 QString ExportPane::suffix() const
 {
-    return choice() == Choice::Json ? QStringLiteral(".json") : QStringLiteral(".csv");
+    return choice() == Choice::Json ? QStringLiteral("json") : QStringLiteral("csv");
 }
 
 QByteArray ExportPane::exportData(QString *error) const
@@ -153,17 +151,10 @@ bool ExportPane::saveTo(const QString &path)
 
 void ExportPane::save()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    const QString stem = choice() == Choice::Table ? QStringLiteral("Velmora figures table")
-                                                   : QStringLiteral("Velmora figures");
-    const QString suggested = QStringLiteral("%1/%2 %3%4")
-                                  .arg(folder, stem, QDate::currentDate().toString(Qt::ISODate), suffix());
-    const QString filter = choice() == Choice::Json ? QStringLiteral("JSON files (*.json)")
-                                                    : QStringLiteral("CSV files (*.csv)");
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export Figures"), suggested,
-                                                      filter + QStringLiteral(";;All files (*)"));
+    const QString path = askSavePath(
+        this, QStringLiteral("Export Figures"),
+        choice() == Choice::Table ? QStringLiteral("Velmora figures table") : QStringLiteral("Velmora figures"),
+        suffix(), choice() == Choice::Json ? QStringLiteral("JSON files (*.json)") : QStringLiteral("CSV files (*.csv)"));
     if (!path.isEmpty())
         saveTo(path);
 }

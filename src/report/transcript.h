@@ -15,6 +15,8 @@ class FiguresReport;
 struct TranscriptOptions
 {
     QString name;                 // the student's name; none when empty
+    QString school;               // the school's name; none when empty
+    QString studentId;            // the student's ID at the school; none when empty
     QDate date;                   // the date printed under the title
     QLocale locale;               // writes the date
     QPageSize pageSize{QPageSize::A4};
@@ -25,8 +27,9 @@ struct TranscriptOptions
 // Letter, A4 everywhere else.
 QPageSize transcriptPageSize(const QLocale &locale);
 
-// A PDF of one or two pages (more only for a record with very many notes):
-// the title, the name, the date, a table a term with its classes, the
+// A PDF of one or two pages (more only for a record with very many notes),
+// each numbered at its foot ("Page 1 of 2"): the title, the name, the
+// school and the student's ID where given, the date, a table a term with its classes, the
 // term's points, hours and G.P.A and the cumulative G.P.A after it, the
 // totals, a chart of the term G.P.A per term with the running cumulative
 // G.P.A as a line, and the notes. The figures are those the classes give
