@@ -82,6 +82,7 @@ void ExportPane::createLayout()
     m_save->setAccessibleName(QStringLiteral("Save the figures as"));
     m_message->setObjectName(QStringLiteral("exportMessage"));
     m_message->setTextFormat(Qt::PlainText);
+    m_message->hide();
     m_message->setWordWrap(true);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_message->setAccessibleName(QStringLiteral("What happened"));
@@ -103,6 +104,12 @@ ExportPane::Choice ExportPane::choice() const
 void ExportPane::setChoice(Choice choice)
 {
     m_choices->button(int(choice))->setChecked(true);
+}
+
+void ExportPane::say(const QString &text)
+{
+    m_message->setText(text);
+    m_message->setVisible(!text.isEmpty());
 }
 
 QString ExportPane::message() const
@@ -134,18 +141,18 @@ bool ExportPane::saveTo(const QString &path)
     QString error;
     const QByteArray data = exportData(&error);
     if (!error.isEmpty()) {
-        m_message->setText(QStringLiteral("Nothing was written: %1").arg(error));
+        say(QStringLiteral("Nothing was written: %1").arg(error));
         return false;
     }
     OutputFile file(plannerOutputGuard(m_document->path()));
     if (!file.write(path, data)) {
-        m_message->setText(file.fault().message());
+        say(file.fault().message());
         return false;
     }
     QString said = QStringLiteral("Your figures were written to %1.").arg(QDir::toNativeSeparators(path));
     if (m_document->isVelmoraOpen())
         said += QLatin1Char('\n') + openWindowNote();
-    m_message->setText(said);
+    say(said);
     return true;
 }
 

@@ -92,6 +92,7 @@ void HistoryPane::createLayout()
 
     m_message->setObjectName(QStringLiteral("historyMessage"));
     m_message->setTextFormat(Qt::PlainText);
+    m_message->hide();
     m_message->setWordWrap(true);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_message->setAccessibleName(QStringLiteral("What happened"));
@@ -187,6 +188,7 @@ QString HistoryPane::message() const
 void HistoryPane::say(const QString &text)
 {
     m_message->setText(text);
+    m_message->setVisible(!text.isEmpty());
 }
 
 void HistoryPane::putBackSelected()

@@ -106,7 +106,7 @@ void ImportPane::createLayout()
     m_file->setWordWrap(true);
     m_file->setAccessibleName(QStringLiteral("File to import"));
 
-    auto *listLabel = new QLabel(QStringLiteral("&What would change:"));
+    auto *listLabel = new QLabel(QStringLiteral("Chan&ges it would make:"));
     m_changes->setObjectName(QStringLiteral("importChanges"));
     m_changes->setReadOnly(true);
     m_changes->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -120,6 +120,7 @@ void ImportPane::createLayout()
     m_replace->setAccessibleName(QStringLiteral("Replace my figures with the file's"));
     m_message->setObjectName(QStringLiteral("importMessage"));
     m_message->setTextFormat(Qt::PlainText);
+    m_message->hide();
     m_message->setWordWrap(true);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_message->setAccessibleName(QStringLiteral("What happened"));
@@ -302,6 +303,7 @@ QString ImportPane::message() const
 void ImportPane::say(const QString &text)
 {
     m_message->setText(text);
+    m_message->setVisible(!text.isEmpty());
 }
 
 } // namespace velmora

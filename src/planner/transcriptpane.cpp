@@ -2,6 +2,7 @@
 #include "planner/transcriptpane.h"
 
 #include "planner/filefigures.h"
+#include "planner/pdfpreview.h"
 #include "planner/plannerdocument.h"
 #include "planner/savedialog.h"
 #include "report/figuresreport.h"
@@ -14,8 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -46,8 +45,7 @@ TranscriptPane::TranscriptPane(PlannerDocument *document, QWidget *parent)
     , m_studentId(nameField(QStringLiteral("studentId"), QStringLiteral("Student ID")))
     , m_save(new QPushButton(QStringLiteral("&Save as PDF...")))
     , m_message(new QLabel)
-    , m_pdf(new QPdfDocument(this))
-    , m_preview(new QPdfView)
+    , m_preview(new PdfPreview)
     , m_previewNote(new QLabel)
 {
     createLayout();
@@ -59,12 +57,6 @@ TranscriptPane::TranscriptPane(PlannerDocument *document, QWidget *parent)
         connect(field, &QLineEdit::textEdited, this, &TranscriptPane::nameEdited);
     connect(m_document, &PlannerDocument::figuresChanged, this, &TranscriptPane::previewLater);
     connect(m_save, &QPushButton::clicked, this, &TranscriptPane::save);
-}
-
-TranscriptPane::~TranscriptPane()
-{
-    // The document reads from the buffer until it is closed.
-    m_pdf->close();
 }
 
 void TranscriptPane::createLayout()
@@ -88,15 +80,13 @@ void TranscriptPane::createLayout()
     m_save->setToolTip(QStringLiteral("Ctrl+S"));
     m_message->setObjectName(QStringLiteral("transcriptMessage"));
     m_message->setTextFormat(Qt::PlainText);
+    m_message->hide();
     m_message->setWordWrap(true);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_message->setAccessibleName(QStringLiteral("What happened"));
 
     m_preview->setObjectName(QStringLiteral("transcriptPreview"));
     m_preview->setAccessibleName(QStringLiteral("Transcript preview"));
-    m_preview->setDocument(m_pdf);
-    m_preview->setPageMode(QPdfView::PageMode::MultiPage);
-    m_preview->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     m_preview->setFocusPolicy(Qt::StrongFocus);
     m_previewNote->setObjectName(QStringLiteral("previewNote"));
     m_previewNote->setTextFormat(Qt::PlainText);
@@ -168,18 +158,13 @@ void TranscriptPane::updatePreview()
     m_stale = false;
     QString error;
     const QByteArray pdf = transcriptPdf(&error);
-    m_pdf->close();
-    m_previewBuffer.close();
-    m_previewBytes = pdf;
+    m_preview->setPdf(pdf);
     if (pdf.isEmpty()) {
         m_previewNote->setText(QStringLiteral("No preview: %1").arg(error));
         m_preview->setAccessibleDescription(m_previewNote->text());
         return;
     }
-    m_previewBuffer.setBuffer(&m_previewBytes);
-    m_previewBuffer.open(QIODevice::ReadOnly);
-    m_pdf->load(&m_previewBuffer);
-    const int pages = m_pdf->pageCount();
+    const int pages = m_preview->pageCount();
     m_previewNote->setText(pages == 1 ? QStringLiteral("&Preview, 1 page, as it will be saved:")
                                       : QStringLiteral("&Preview, %1 pages, as they will be saved:").arg(pages));
     m_preview->setAccessibleDescription(
@@ -189,7 +174,7 @@ void TranscriptPane::updatePreview()
 
 int TranscriptPane::previewPages() const
 {
-    return m_pdf->status() == QPdfDocument::Status::Ready ? m_pdf->pageCount() : 0;
+    return m_preview->pageCount();
 }
 
 bool TranscriptPane::saveTo(const QString &path)
@@ -197,15 +182,15 @@ bool TranscriptPane::saveTo(const QString &path)
     QString error;
     const QByteArray pdf = transcriptPdf(&error);
     if (pdf.isEmpty()) {
-        m_message->setText(QStringLiteral("Nothing was written: %1").arg(error));
+        say(QStringLiteral("Nothing was written: %1").arg(error));
         return false;
     }
     OutputFile file(plannerOutputGuard(m_document->path()));
     if (!file.write(path, pdf)) {
-        m_message->setText(file.fault().message());
+        say(file.fault().message());
         return false;
     }
-    m_message->setText(QStringLiteral("The transcript was written to %1.").arg(QDir::toNativeSeparators(path)));
+    say(QStringLiteral("The transcript was written to %1.").arg(QDir::toNativeSeparators(path)));
     return true;
 }
 
@@ -215,6 +200,12 @@ void TranscriptPane::save()
                                      QStringLiteral("pdf"), QStringLiteral("PDF files (*.pdf)"));
     if (!path.isEmpty())
         saveTo(path);
+}
+
+void TranscriptPane::say(const QString &text)
+{
+    m_message->setText(text);
+    m_message->setVisible(!text.isEmpty());
 }
 
 QString TranscriptPane::message() const

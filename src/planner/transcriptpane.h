@@ -1,19 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QTimer>
 #include <QWidget>
 
 class QLabel;
 class QLineEdit;
-class QPdfDocument;
-class QPdfView;
 class QPushButton;
 
 namespace velmora {
 
+class PdfPreview;
 class PlannerDocument;
 
 // The transcript as `velmora-figures transcript` writes it, with the
@@ -37,7 +35,6 @@ public:
     };
 
     explicit TranscriptPane(PlannerDocument *document, QWidget *parent = nullptr);
-    ~TranscriptPane() override;
 
     Names names() const;
     void setNames(const Names &names);
@@ -59,6 +56,7 @@ protected:
 
 private:
     void createLayout();
+    void say(const QString &text);
     void nameEdited();
     void previewLater();
 
@@ -68,12 +66,8 @@ private:
     QLineEdit *m_studentId;
     QPushButton *m_save;
     QLabel *m_message;
-    QPdfDocument *m_pdf;
-    QPdfView *m_preview;
+    PdfPreview *m_preview;
     QLabel *m_previewNote;
-    // The bytes the preview shows: the document reads them from here.
-    QByteArray m_previewBytes;
-    QBuffer m_previewBuffer;
     QTimer m_redraw;
     bool m_stale = true;
 };

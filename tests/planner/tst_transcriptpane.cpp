@@ -12,7 +12,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPdfView>
+#include "planner/pdfpreview.h"
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -141,7 +141,7 @@ private slots:
         pane.resize(600, 800);
         pane.show();
         QTRY_COMPARE(pane.previewPages(), 1);
-        QVERIFY(pane.findChild<QPdfView *>(QStringLiteral("transcriptPreview"))
+        QVERIFY(pane.findChild<PdfPreview *>(QStringLiteral("transcriptPreview"))
                     ->accessibleDescription()
                     .startsWith(QStringLiteral("1 page")));
 
