@@ -8,6 +8,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QBuffer>
 #include <QChart>
 #include <QFontMetricsF>
 #include <QGraphicsScene>
@@ -50,8 +51,11 @@ QFont makeFont(double points, bool bold = false)
 class TranscriptPainter
 {
 public:
-    TranscriptPainter(const FiguresReport &report, const TranscriptOptions &options, QPdfWriter &writer)
-        : m_report(report), m_options(options), m_writer(writer), m_painter(&writer)
+    // `pageCount`: the number of pages the transcript takes, printed at the
+    // foot of each; 0 where it is not known yet (a first run that counts).
+    TranscriptPainter(const FiguresReport &report, const TranscriptOptions &options, QPdfWriter &writer,
+                      int pageCount)
+        : m_report(report), m_options(options), m_writer(writer), m_painter(&writer), m_pageCount(pageCount)
     {
         m_page = QRectF(QPointF(0, 0), QSizeF(writer.width(), writer.height()))
                      .adjusted(pt(marginPoints), pt(marginPoints), -pt(marginPoints), -pt(marginPoints));
@@ -67,8 +71,11 @@ public:
         drawTotals();
         drawChart();
         drawNotes();
+        drawFooter();
         m_painter.end();
     }
+
+    int pages() const { return m_pageNumber; }
 
 private:
     static double pt(double points) { return points * resolution / 72.0; }
@@ -87,8 +94,19 @@ private:
     {
         if (m_y + height <= m_page.bottom())
             return;
+        drawFooter();
         m_writer.newPage();
+        ++m_pageNumber;
         m_y = m_page.top();
+    }
+
+    // "Page 1 of 2" in the bottom margin, clear of the page's contents.
+    void drawFooter()
+    {
+        if (m_pageCount <= 0)
+            return;
+        line(QStringLiteral("Page %1 of %2").arg(m_pageNumber).arg(m_pageCount), makeFont(8), m_page.left(),
+             m_page.bottom() + pt(marginPoints) / 3, m_page.width(), Qt::AlignHCenter);
     }
 
     // One line of text at x within a width; returns its height.
@@ -355,7 +373,18 @@ private:
     QPainter m_painter;
     QRectF m_page;
     double m_y = 0;
+    int m_pageCount = 0;
+    int m_pageNumber = 1;
 };
+
+void setUpWriter(QPdfWriter &writer, const TranscriptOptions &options)
+{
+    writer.setResolution(resolution);
+    writer.setPageSize(options.pageSize);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setTitle(QStringLiteral("Grade Transcript"));
+    writer.setCreator(QStringLiteral("Velmora"));
+}
 
 } // namespace
 
@@ -380,18 +409,25 @@ QString writeTranscript(const FiguresReport &report, const TranscriptOptions &op
 {
     if (!out || !out->isWritable())
         return QStringLiteral("The transcript has nowhere to be written.");
-    QPdfWriter writer(out);
-    writer.setResolution(resolution);
-    writer.setPageSize(options.pageSize);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setTitle(QStringLiteral("Grade Transcript"));
-    writer.setCreator(QStringLiteral("Velmora"));
     // A page for a reader: the figures the classes give, whatever the file
     // keeps for terms and totals.
     const FiguresReport page = report.basis() == ReportBasis::Classes
         ? report
         : FiguresReport::fromClasses(report.figures(), report.decimalSeparator(), report.leftOutFields());
-    TranscriptPainter painter(page, options, writer);
+    // The pages are counted by drawing them once where no one reads them,
+    // so that each can say how many there are.
+    QBuffer scratch;
+    scratch.open(QIODevice::WriteOnly);
+    QPdfWriter counter(&scratch);
+    setUpWriter(counter, options);
+    TranscriptPainter counting(page, options, counter, 0);
+    if (!counting.ok())
+        return QStringLiteral("The transcript could not be drawn.");
+    counting.draw();
+
+    QPdfWriter writer(out);
+    setUpWriter(writer, options);
+    TranscriptPainter painter(page, options, writer, counting.pages());
     if (!painter.ok())
         return QStringLiteral("The transcript could not be drawn.");
     painter.draw();
