@@ -4,6 +4,7 @@
 #include "planner/panes.h"
 #include "planner/plannercommandline.h"
 #include "planner/plannerdocument.h"
+#include "planner/plannerhelp.h"
 #include "planner/plannerwindow.h"
 #include "store/datafile.h"
 
@@ -43,6 +44,7 @@ int main(int argc, char *argv[])
     PlannerDocument document(line.file.isEmpty() ? DataFile::standardPath() : line.file);
     PlannerWindow window(&document);
     addPanes(window);
+    QObject::connect(&window, &PlannerWindow::helpRequested, &window, [&window] { PlannerHelp::show(&window); });
     window.restoreLayout();
     if (!line.pane.isEmpty())
         window.showPane(line.pane);
