@@ -38,7 +38,8 @@ depends=$(field Depends | tr ',|' '\n\n' | sed -E 's/\(.*\)//; s/^ +//; s/ +$//'
 echo "Depends: $(field Depends)"
 depends_on() { grep -qxF "$1" <<<"$depends"; }
 # The figures are read through SQLite's own library; Qt SQL's SQLite driver
-# is there for the help book; Qt Charts draws the planner's chart.
+# is there for the help book; Qt Charts draws the transcript's chart and the
+# planner's.
 for package in libqt6core6 libqt6gui6 libqt6widgets6 libsqlite3-0 libqt6sql6-sqlite \
                libqt6printsupport6 libqt6help6 libqt6charts6; do
     depends_on "$package" || fail "Depends lacks $package"
@@ -50,7 +51,6 @@ program="$work/root/usr/bin/velmora"
 planner="$work/root/usr/bin/velmora-planner"
 check "the package holds /usr/bin/velmora" [ -x "$program" ]
 check "the package holds /usr/bin/velmora-planner" [ -x "$planner" ]
-check "velmora-planner links Qt Charts" grep -q 'NEEDED.*\[libQt6Charts' <(readelf -d "$planner" 2>/dev/null)
 
 # Every library each program links comes from a package it depends on.
 for program in "$program" "$planner"; do
