@@ -367,7 +367,7 @@ void tst_HelpCommand::contentsListEveryTopic()
                                   QStringLiteral("Printing the main screen"),
                                   QStringLiteral("The About and Quit screens"), QStringLiteral("Keys"),
                                   QStringLiteral("Your figures outside the window"),
-                                  QStringLiteral("What the messages mean")}));
+                                  QStringLiteral("Velmora Planner"), QStringLiteral("What the messages mean")}));
 
     // One click on a topic shows its page.
     auto *view = HelpFinderWindow::instance()->findChild<QHelpContentWidget *>(QStringLiteral("helpContents"));
@@ -547,7 +547,7 @@ void tst_HelpCommand::aWordFindsEveryTopicAboutIt_data()
     QTest::newRow("Clear All")
         << "Clear All" << QStringList{"figures.html", "mainscreen.html", "outside.html", "planner.html"};
     // The planner's words lead to its page.
-    for (const char *word : {"Velmora Planner", "school", "what-if", "chart", "Put back", "two windows"})
+    for (const char *word : {"Velmora Planner", "school", "next term", "chart", "Put back", "two windows"})
         QTest::newRow(word) << word << QStringList{"planner.html"};
 }
 
