@@ -6,6 +6,7 @@
 #include "planner/panes.h"
 #include "planner/plannercommandline.h"
 #include "planner/plannerdocument.h"
+#include "planner/plannerhelp.h"
 #include "planner/plannerwindow.h"
 #include "store/datafile.h"
 
@@ -64,6 +65,7 @@ int main(int argc, char *argv[])
     const bool opened = document.open();
     PlannerWindow window(&document);
     addPanes(window);
+    QObject::connect(&window, &PlannerWindow::helpRequested, &window, [&window] { PlannerHelp::show(&window); });
     window.restoreLayout();
     if (!line.pane.isEmpty())
         window.showPane(line.pane);

@@ -18,8 +18,7 @@ FiguresReport report(const PlannerDocument &document)
 
 LetterScale letters(const PlannerDocument &document)
 {
-    Q_UNUSED(document);
-    return LetterScale::standard();
+    return document.letters();
 }
 
 QString gradeToStore(const PlannerDocument &document, const QString &typed)

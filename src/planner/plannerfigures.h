@@ -20,8 +20,8 @@ namespace plannerFigures {
 // from its classes, the cumulative G.P.A from the stored term figures.
 FiguresReport report(const PlannerDocument &document);
 
-// The letters a grade may be typed as. The grade scale screen's own until
-// the document keeps a school's scale with the names.
+// The letters a grade may be typed as: the school's scale kept with the
+// names, else the grade scale screen's.
 LetterScale letters(const PlannerDocument &document);
 
 // A typed grade as it is stored: a letter of the scale as its points,

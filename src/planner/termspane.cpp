@@ -2,9 +2,12 @@
 #include "planner/termspane.h"
 
 #include "calc/calcroles.h"
+#include "planner/letterscaledialog.h"
 #include "planner/plannerdocument.h"
 #include "planner/plannerfigures.h"
+#include "report/decimaltext.h"
 #include "report/figuresreport.h"
+#include "store/gradenames.h"
 #include "store/graderecord.h"
 
 #include <QComboBox>
@@ -13,22 +16,25 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
 
-// Class names are kept in the names table beside the figures; the column
-// shows once the document reads and writes that table.
-constexpr bool ClassNamesKept = false;
-
 constexpr int TermCount = GradeRecord::TermCount;
+// Names longer than this are shown cut, never put into an editor whole.
+constexpr qsizetype LongestShownName = 1000;
 constexpr int ClassCount = GradeRecord::ClassCount;
 
 // Where a field sits: its term (0 for the totals) and class row (0 for a
@@ -83,6 +89,8 @@ TermsPane::TermsPane(PlannerDocument *document, QWidget *parent)
       m_table(new QTableWidget(ClassCount, ColumnCount)),
       m_tableLabel(new QLabel),
       m_decimals(new QComboBox),
+      m_termName(new QLineEdit),
+      m_lettersButton(new QPushButton(QStringLiteral("Grade &letters..."))),
       m_termNotes(new QLabel),
       m_totalNotes(new QLabel)
 {
@@ -94,12 +102,23 @@ TermsPane::TermsPane(PlannerDocument *document, QWidget *parent)
     m_terms->setAccessibleDescription(QStringLiteral("Choose the term whose classes the table shows"));
     for (int t = 1; t <= TermCount; ++t)
         new QListWidgetItem(FiguresReport::termCaption(t), m_terms);
+    m_terms->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *termsBox = new QVBoxLayout;
     termsBox->addWidget(termsLabel);
     termsBox->addWidget(m_terms);
     auto *termsSide = new QWidget;
     termsSide->setLayout(termsBox);
     termsBox->setContentsMargins(0, 0, 0, 0);
+
+    // The chosen term's name.
+    auto *termNameLabel = new QLabel(QStringLiteral("Term &name:"));
+    termNameLabel->setBuddy(m_termName);
+    m_termName->setObjectName(QStringLiteral("termName"));
+    m_termName->setPlaceholderText(QStringLiteral("such as Fall 2026 (optional)"));
+    connect(m_termName, &QLineEdit::editingFinished, this, &TermsPane::termNameEdited);
+    auto *termNameRow = new QHBoxLayout;
+    termNameRow->addWidget(termNameLabel);
+    termNameRow->addWidget(m_termName, 1);
 
     // The chosen term's classes.
     m_tableLabel->setBuddy(m_table);
@@ -110,19 +129,20 @@ TermsPane::TermsPane(PlannerDocument *document, QWidget *parent)
     for (int k = 1; k <= ClassCount; ++k)
         rows << QStringLiteral("Class %1").arg(k);
     m_table->setVerticalHeaderLabels(rows);
-    m_table->setColumnHidden(NameColumn, !ClassNamesKept);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                              | QAbstractItemView::AnyKeyPressed);
     m_table->setWordWrap(true);
+    // Tab leaves the table for the next control; arrows move between cells,
+    // and Tab in a cell being typed into goes on to the next cell.
+    m_table->setTabKeyNavigation(false);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setSectionResizeMode(NoteColumn, QHeaderView::Stretch);
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     for (int row = 0; row < ClassCount; ++row) {
         for (int column = 0; column < ColumnCount; ++column) {
-            const bool editable = column == GradeColumn || column == HoursColumn
-                                  || (column == NameColumn && ClassNamesKept);
+            const bool editable = column == NameColumn || column == GradeColumn || column == HoursColumn;
             m_table->setItem(row, column, editable ? new QTableWidgetItem : readOnlyItem());
         }
     }
@@ -173,13 +193,22 @@ TermsPane::TermsPane(PlannerDocument *document, QWidget *parent)
         plannerFigures::setGpaDecimals(m_decimals->currentData().toInt());
         refresh();
     });
+    m_lettersButton->setObjectName(QStringLiteral("gradeLetters"));
+    m_lettersButton->setAccessibleDescription(QStringLiteral("The letters a grade may be typed as, and their points"));
+    connect(m_lettersButton, &QPushButton::clicked, this, [this] {
+        LetterScaleDialog dialog(m_document, this);
+        dialog.exec();
+    });
     auto *decimalsRow = new QHBoxLayout;
     decimalsRow->addWidget(decimalsLabel);
     decimalsRow->addWidget(m_decimals);
+    decimalsRow->addSpacing(decimalsLabel->fontMetrics().averageCharWidth() * 4);
+    decimalsRow->addWidget(m_lettersButton);
     decimalsRow->addStretch(1);
 
     auto *page = new QWidget;
     auto *pageBox = new QVBoxLayout(page);
+    pageBox->addLayout(termNameRow);
     pageBox->addWidget(m_tableLabel);
     pageBox->addWidget(m_table);
     pageBox->addWidget(termGroup);
@@ -197,17 +226,21 @@ TermsPane::TermsPane(PlannerDocument *document, QWidget *parent)
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(termsSide);
     splitter->addWidget(scroll);
+    splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(splitter);
 
-    setTabOrder(m_terms, m_table);
+    setTabOrder(m_terms, m_termName);
+    setTabOrder(m_termName, m_table);
     setTabOrder(m_table, m_termNotes);
     setTabOrder(m_termNotes, m_totalNotes);
     setTabOrder(m_totalNotes, m_decimals);
+    setTabOrder(m_decimals, m_lettersButton);
 
     connect(m_terms, &QListWidget::currentRowChanged, this, [this] { refresh(); });
     connect(m_document, &PlannerDocument::figuresChanged, this, &TermsPane::refresh);
+    connect(m_document, &PlannerDocument::namesChanged, this, &TermsPane::refresh);
     m_terms->setCurrentRow(0);
     refresh();
 }
@@ -266,12 +299,20 @@ void TermsPane::refresh()
     for (int t = 1; t <= TermCount; ++t) {
         const ReportTerm &term = report.terms()[size_t(t - 1)];
         const QString gpa = report.roundedGpa(term.gpa, decimals);
+        const QString name = visibleText(m_document->names().termName(t), 30);
+        const QString caption = name.isEmpty() ? term.caption : QStringLiteral("%1: %2").arg(term.caption, name);
         QListWidgetItem *item = m_terms->item(t - 1);
-        item->setText(gpa.isEmpty() ? term.caption : QStringLiteral("%1 \u2013 GPA %2").arg(term.caption, gpa));
+        item->setText(gpa.isEmpty() ? caption : QStringLiteral("%1 \u2013 GPA %2").arg(caption, gpa));
         item->setData(Qt::AccessibleTextRole,
-                      gpa.isEmpty() ? term.caption + QStringLiteral(", no term GPA")
-                                    : QStringLiteral("%1, term GPA %2").arg(term.caption, gpa));
+                      gpa.isEmpty() ? caption + QStringLiteral(", no term GPA")
+                                    : QStringLiteral("%1, term GPA %2").arg(caption, gpa));
     }
+    // Wide enough for every term and its G.P.A, whatever the font.
+    int widest = 0;
+    for (int t = 1; t <= TermCount; ++t)
+        widest = std::max(widest, m_terms->fontMetrics().horizontalAdvance(m_terms->item(t - 1)->text()));
+    m_terms->setMinimumWidth(widest + 2 * m_terms->frameWidth() + m_terms->verticalScrollBar()->sizeHint().width()
+                             + m_terms->fontMetrics().averageCharWidth() * 2);
     fillTable(report);
     fillFigures(report);
 }
@@ -286,6 +327,14 @@ void TermsPane::fillTable(const FiguresReport &report)
         QStringLiteral("Type each class's grade, as grade points or a letter such as A -, and its hours; "
                        "each is stored as soon as the cell is left"));
     const NumberText numbers = m_document->numbers();
+    if (!m_termName->isModified() || m_shownTerm != t) {
+        const QString name = m_document->names().termName(t);
+        const bool tooLong = name.size() > LongestShownName;
+        m_termName->setText(tooLong ? visibleText(name, LongestShownName) : name);
+        m_termName->setReadOnly(tooLong);
+        m_termName->setAccessibleName(QStringLiteral("Name of the %1").arg(caption));
+    }
+    m_shownTerm = t;
 
     m_filling = true;
     for (int k = 1; k <= ClassCount; ++k) {
@@ -298,6 +347,8 @@ void TermsPane::fillTable(const FiguresReport &report)
         QStringList notes;
         if (unstored)
             notes << QStringLiteral("Not stored: %1").arg(m_unstored->why);
+        if (m_unstoredName && m_unstoredName->term == t && m_unstoredName->classRow == k)
+            notes << QStringLiteral("Name not stored: %1").arg(m_unstoredName->why);
         notes << reasonFor(RoleKind::ClassGrade, k, grade, numbers);
         notes << reasonFor(RoleKind::ClassHours, k, hours, numbers);
         for (const ReportNote &note : report.notes()) {
@@ -321,11 +372,20 @@ void TermsPane::fillTable(const FiguresReport &report)
         set(LetterColumn, letter, QStringLiteral("%1 letter: %2").arg(rowName, letter.isEmpty() ? QStringLiteral("none") : letter));
         set(HoursColumn, hours, QStringLiteral("%1 hours: %2").arg(rowName, hours.isEmpty() ? QStringLiteral("empty") : hours));
         set(NoteColumn, note, QStringLiteral("%1 note: %2").arg(rowName, note.isEmpty() ? QStringLiteral("none") : note));
-        QTableWidgetItem *name = m_table->item(row, NameColumn);
-        name->setData(Qt::AccessibleTextRole, QStringLiteral("%1 name").arg(rowName));
+        const bool unstoredName = m_unstoredName && m_unstoredName->term == t && m_unstoredName->classRow == k;
+        const QString className = unstoredName ? m_unstoredName->text : m_document->names().className(t, k);
+        // A name too long to type is shown cut and left as it is.
+        const bool tooLong = className.size() > LongestShownName;
+        const QString shownName = tooLong ? visibleText(className, LongestShownName) : className;
+        set(NameColumn, shownName,
+            QStringLiteral("%1 name: %2").arg(rowName, className.isEmpty() ? QStringLiteral("none") : shownName));
+        QTableWidgetItem *nameItem = m_table->item(row, NameColumn);
+        nameItem->setFlags(tooLong ? (Qt::ItemIsEnabled | Qt::ItemIsSelectable)
+                                   : (Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable));
     }
     m_filling = false;
     m_table->resizeRowsToContents();
+    m_table->updateGeometry();
 }
 
 void TermsPane::fillFigures(const FiguresReport &report)
@@ -336,8 +396,13 @@ void TermsPane::fillFigures(const FiguresReport &report)
     if (auto *group = qobject_cast<QGroupBox *>(m_figures.value(QStringLiteral("termPoints"))->parentWidget()))
         group->setTitle(term.caption);
 
-    setFigure(QStringLiteral("termPoints"), term.points, term.points);
-    setFigure(QStringLiteral("termHours"), term.hours, term.hours);
+    // Where the rule gives no points or hours from the classes, the main
+    // screen still counts what the file keeps for the term: shown as such.
+    const auto orStored = [](const QString &worked, const QString &stored) {
+        return worked.isEmpty() && !stored.isEmpty() ? QStringLiteral("%1 (as stored)").arg(stored) : worked;
+    };
+    setFigure(QStringLiteral("termPoints"), orStored(term.points, term.storedPoints), term.points);
+    setFigure(QStringLiteral("termHours"), orStored(term.hours, term.storedHours), term.hours);
     setFigure(QStringLiteral("termGpa"), report.roundedGpa(term.gpa, decimals), term.gpa);
     setFigure(QStringLiteral("termCumulativeGpa"), report.roundedGpa(term.cumulativeGpa, decimals),
               term.cumulativeGpa);
@@ -367,12 +432,33 @@ void TermsPane::fillFigures(const FiguresReport &report)
     m_totalNotes->setVisible(!totalNotes.isEmpty());
 }
 
+void TermsPane::termNameEdited()
+{
+    const int t = currentTerm();
+    if (!m_termName->isModified() || m_termName->text() == m_document->names().termName(t))
+        return;
+    // Kept in the box, modified, when it could not be stored.
+    if (m_document->setName(GradeNames::termNameField(t), m_termName->text()))
+        m_termName->setModified(false);
+    refresh();
+}
+
 void TermsPane::cellEdited(QTableWidgetItem *item)
 {
-    if (m_filling || (item->column() != GradeColumn && item->column() != HoursColumn))
+    if (m_filling)
         return;
     const int t = currentTerm();
     const int k = item->row() + 1;
+    if (item->column() == NameColumn) {
+        if (m_document->setName(GradeNames::classNameField(t, k), item->text()))
+            m_unstoredName.reset();
+        else
+            m_unstoredName = UnstoredName{t, k, item->text(), m_document->error()};
+        refresh();
+        return;
+    }
+    if (item->column() != GradeColumn && item->column() != HoursColumn)
+        return;
     const ClassTexts typed{m_table->item(item->row(), GradeColumn)->text(),
                            m_table->item(item->row(), HoursColumn)->text()};
     const ClassTexts stored{plannerFigures::gradeToStore(*m_document, typed.grade), typed.hours};

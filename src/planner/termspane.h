@@ -11,7 +11,9 @@
 class QComboBox;
 class QFormLayout;
 class QLabel;
+class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QTableWidget;
 class QTableWidgetItem;
 
@@ -20,9 +22,9 @@ namespace velmora {
 class FiguresReport;
 class PlannerDocument;
 
-// All ten terms: a list of the terms beside the chosen term's classes, each
-// class's grade (points or a letter of the scale) and hours typed straight
-// into the table and stored at once, as the term and main screens would
+// All ten terms: a list of the terms beside the chosen term's name and
+// classes, each class's name, grade (points or a letter of the scale) and
+// hours typed straight into the table and stored at once, as the term and main screens would
 // store them. Under the table the term's figures and the cumulative G.P.A
 // after it, then the totals; every figure is the screens' rules' own, a
 // G.P.A rounded to the decimals chosen here (its full text in the label's
@@ -42,6 +44,8 @@ public:
     QListWidget *termList() const { return m_terms; }
     QTableWidget *classTable() const { return m_table; }
     QComboBox *decimalsBox() const { return m_decimals; }
+    QLineEdit *termNameEdit() const { return m_termName; }
+    QPushButton *lettersButton() const { return m_lettersButton; }
     // A figure's label by name: "termPoints", "termHours", "termGpa",
     // "termCumulativeGpa", "totalPoints", "totalHours", "cumulativeGpa".
     QLabel *figureLabel(const QString &name) const { return m_figures.value(name); }
@@ -56,6 +60,7 @@ private:
     void fillTable(const FiguresReport &report);
     void fillFigures(const FiguresReport &report);
     void cellEdited(QTableWidgetItem *item);
+    void termNameEdited();
     QLabel *addFigure(QFormLayout *form, const QString &name, const QString &caption);
     void setFigure(const QString &name, const QString &shown, const QString &full);
 
@@ -64,6 +69,9 @@ private:
     QTableWidget *m_table;
     QLabel *m_tableLabel;
     QComboBox *m_decimals;
+    QLineEdit *m_termName;
+    QPushButton *m_lettersButton;
+    int m_shownTerm = 0;
     QHash<QString, QLabel *> m_figures;
     QLabel *m_termNotes;
     QLabel *m_totalNotes;
@@ -79,6 +87,14 @@ private:
         QString why;
     };
     std::optional<Unstored> m_unstored;
+    struct UnstoredName
+    {
+        int term = 0;
+        int classRow = 0;
+        QString text;
+        QString why;
+    };
+    std::optional<UnstoredName> m_unstoredName;
 };
 
 } // namespace velmora

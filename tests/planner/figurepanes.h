@@ -70,6 +70,15 @@ inline GradeFigures fileFigures()
     return store.load(store.recordIds().value.value(0)).value.figures;
 }
 
+// The names the file holds now.
+inline GradeNames fileNames()
+{
+    GradeStore store;
+    if (!store.open(dataFile(), GradeStore::Access::ReadOnly).ok())
+        return {};
+    return store.loadNames().value;
+}
+
 // The window as velmora-planner makes it, open on the data file, shown.
 struct OpenPlanner
 {

@@ -6,13 +6,18 @@
 #include "figurepanes.h"
 #include "figuresfixtures.h"
 #include "planner/plannerfigures.h"
+#include "planner/letterscaledialog.h"
 #include "planner/termspane.h"
 #include "report/decimaltext.h"
 #include "report/planneredit.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTableWidget>
 
@@ -354,6 +359,110 @@ private slots:
         QVERIFY(pane->classTable()->item(0, TermsPane::NoteColumn)->text().startsWith(
             QStringLiteral("The grade of class 1 is not a number: \u201cA-\u201d.")));
         QCOMPARE(pane->classTable()->item(0, TermsPane::LetterColumn)->text(), QString());
+        // Term 3 has no classes, only stored points: the main screen
+        // counts those, and the pane says where they come from.
+        pane->showTerm(3);
+        QCOMPARE(labelText(pane, "termPoints"), QStringLiteral("40 (as stored)"));
+        QCOMPARE(labelText(pane, "termHours"), QStringLiteral("none"));
+        QCOMPARE(fullText(pane, "termPoints"), QString());
+    }
+
+    // Class and term names typed in the pane go into the names table, one
+    // undoable edit each, and leave the figures alone.
+    void names()
+    {
+        QVERIFY(storeFields(fieldsOf(threeTerms())));
+        OpenPlanner planner;
+        QVERIFY(QTest::qWaitForWindowActive(planner.window.get()));
+        auto *pane = planner.pane<TermsPane>(QStringLiteral("terms"));
+        pane->showTerm(2);
+        typeIntoCell(pane, 0, TermsPane::NameColumn, QStringLiteral("Calculus I"));
+        QCOMPARE(fileNames().className(2, 1), QStringLiteral("Calculus I"));
+
+        QTest::keyClick(planner.window.get(), Qt::Key_N, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), pane->termNameEdit());
+        QTest::keyClicks(pane->termNameEdit(), QStringLiteral("Fall 2026"));
+        QTest::keyClick(pane->termNameEdit(), Qt::Key_Return);
+        QCOMPARE(fileNames().termName(2), QStringLiteral("Fall 2026"));
+        QCOMPARE(pane->termList()->item(1)->text(), QStringLiteral("Second Term: Fall 2026 \u2013 GPA 3.23"));
+        QCOMPARE(fileFigures(), threeTerms());
+
+        pane->showTerm(1);
+        QCOMPARE(pane->termNameEdit()->text(), QString());
+        QCOMPARE(pane->classTable()->item(0, TermsPane::NameColumn)->text(), QString());
+        pane->showTerm(2);
+        QCOMPARE(pane->classTable()->item(0, TermsPane::NameColumn)->text(), QStringLiteral("Calculus I"));
+
+        planner.document->undoStack()->undo();
+        QCOMPARE(fileNames().termName(2), QString());
+        QCOMPARE(pane->termNameEdit()->text(), QString());
+        planner.document->undoStack()->undo();
+        QCOMPARE(fileNames().className(2, 1), QString());
+        QCOMPARE(pane->classTable()->item(0, TermsPane::NameColumn)->text(), QString());
+    }
+
+    // A school's own letters, set in the Grade Letters dialog: grades typed
+    // as its letters store its points; the screen's letters it lacks are no
+    // letters any more. A scale that does not read is said and not stored.
+    void schoolScale_data()
+    {
+        QTest::addColumn<QString>("scale");
+        QTest::addColumn<QString>("stored");        // the scale kept with the names
+        QTest::addColumn<QString>("problem");       // said in the dialog, nothing stored
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("grade");         // the grade stored for `typed`
+        QTest::addColumn<QString>("letter");
+
+        QTest::newRow("own letters") << "A+ = 4.3\nA=4\n\nB=3\nC=2" << "A+=4.3\nA=4\nB=3\nC=2" << ""
+                                     << "a+" << "4.3" << "A+";
+        QTest::newRow("a screen's letter it lacks") << "A=4\nB=3" << "A=4\nB=3" << "" << "A -" << "A -" << "";
+        QTest::newRow("points of its letter") << "A=4\nB=3" << "A=4\nB=3" << "" << "3.0" << "3.0" << "B";
+        QTest::newRow("the screen's own") << LetterScale::standard().toText() << "" << "" << "b-" << "2.67" << "B -";
+        QTest::newRow("empty: the screen's own") << "" << "" << "" << "b-" << "2.67" << "B -";
+        QString error;
+        LetterScale::fromText(QStringLiteral("A=4\nA=3"), &error);
+        QTest::newRow("a letter twice") << "A=4\nA=3" << "" << error << "a -" << "3.67" << "A -";
+    }
+
+    void schoolScale()
+    {
+        QFETCH(QString, scale);
+        QFETCH(QString, stored);
+        QFETCH(QString, problem);
+        QFETCH(QString, typed);
+        QFETCH(QString, grade);
+        QFETCH(QString, letter);
+        QVERIFY(!problem.isEmpty() || LetterScale::fromText(scale, nullptr) || scale.isEmpty());
+        QVERIFY(storeFields(fieldsOf(threeTerms())));
+        OpenPlanner planner;
+        QVERIFY(QTest::qWaitForWindowActive(planner.window.get()));
+        auto *pane = planner.pane<TermsPane>(QStringLiteral("terms"));
+
+        // The dialog opens from the pane's button; it is filled and closed
+        // once it shows.
+        bool filled = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = pane->findChild<LetterScaleDialog *>();
+            QVERIFY(dialog);
+            QCOMPARE(dialog->editor()->toPlainText(), LetterScale::standard().toText());
+            dialog->editor()->setPlainText(scale);
+            dialog->accept();
+            QCOMPARE(dialog->problem()->isVisibleTo(dialog), !problem.isEmpty());
+            QCOMPARE(dialog->problem()->text(), problem);
+            if (!problem.isEmpty())
+                dialog->reject();
+            filled = true;
+        });
+        pane->lettersButton()->click();
+        QVERIFY(filled);
+        QCOMPARE(fileNames().letterScale(), stored);
+        planner.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(planner.window.get()));
+
+        pane->showTerm(1);
+        typeIntoCell(pane, 1, TermsPane::GradeColumn, typed);
+        QCOMPARE(fileFigures().classGrade(1, 2), grade);
+        QCOMPARE(pane->classTable()->item(1, TermsPane::LetterColumn)->text(), letter);
     }
 
     // The decimals are a setting kept across runs.
@@ -386,11 +495,18 @@ private slots:
 
         const QList<std::pair<Qt::Key, QWidget *>> keys{{Qt::Key_A, pane->classTable()},
                                                         {Qt::Key_S, pane->termList()},
+                                                        {Qt::Key_N, pane->termNameEdit()},
                                                         {Qt::Key_D, pane->decimalsBox()}};
         for (const auto &[key, widget] : keys) {
             QTest::keyClick(planner.window.get(), key, Qt::AltModifier);
             QCOMPARE(QApplication::focusWidget(), widget);
         }
+        // Tab leaves the table (no notes show for these figures).
+        pane->classTable()->setFocus();
+        QTest::keyClick(pane->classTable(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), pane->decimalsBox());
+        QTest::keyClick(pane->decimalsBox(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), pane->lettersButton());
         // Down the list of terms with the keyboard.
         pane->termList()->setFocus();
         QTest::keyClick(pane->termList(), Qt::Key_Down);
