@@ -4,7 +4,9 @@
 // planner opens a data file of four terms of classes with names
 // (plannerfile.h), so that it paints real figures; and once more on the
 // same figures with the 20 snapshots Velmora keeps beside the file, which
-// the History pane reads at its start. The programs are
+// the History pane reads at its start. The empty window is measured at its
+// own size and once more at the size of the planner's first window, which
+// paints and keeps more pixels. The programs are
 // started in turn (the order turned every round), each as a fresh process,
 // until the first paint of its first window, with the same environment and
 // the same probe library as bench_startup (firstpaintprobe.cpp, through
@@ -92,7 +94,8 @@ int main(int argc, char *argv[])
                 {},
                 {"--file", QFile::encodeName(keptFile)}};
     Series chart{"empty window + chart", VELMORA_EMPTY_CHART, {}, {}, {}, {}};
-    const QList<Series *> all{&planner, &chart, &kept};
+    Series sizedChart{"same, 980x640", VELMORA_EMPTY_CHART, {}, {}, {}, {"980x640"}};
+    const QList<Series *> all{&planner, &chart, &kept, &sizedChart};
     if (!measureInTurn(all, rounds, probe, "bench_planner"))
         return 1;
 
@@ -112,5 +115,9 @@ int main(int argc, char *argv[])
     std::printf("with the %d snapshots Velmora keeps beside the file: time %.2fx, memory %.2fx, CPU time %.2fx\n",
                 int(velmora::Snapshots::Kept), median(kept.ms) / median(chart.ms),
                 double(median(kept.hwmKb)) / median(chart.hwmKb), median(kept.cpuMs) / median(chart.cpuMs));
+    std::printf("against the empty window + chart at the planner's size (980x640): time %.2fx, memory %.2fx, "
+                "CPU time %.2fx\n",
+                median(planner.ms) / median(sizedChart.ms), double(median(planner.hwmKb)) / median(sizedChart.hwmKb),
+                median(planner.cpuMs) / median(sizedChart.cpuMs));
     return 0;
 }
