@@ -201,8 +201,10 @@ int main(int argc, char *argv[])
     // The chart beside the window, so that it is on screen with the table.
     QWidget *chartPane = window.pane(QStringLiteral("chart"));
     QChartView *chartView = chartPane ? chartPane->findChild<QChartView *>() : nullptr;
+    std::unique_ptr<QWidget> ownChartPane;   // ends before the window and the document
     if (chartPane) {
         chartPane->setParent(nullptr);
+        ownChartPane.reset(chartPane);
         chartPane->setGeometry(0, 680, 980, 320);
         chartPane->show();
     }
