@@ -11,6 +11,7 @@
 #include "store/datafile.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -44,6 +45,10 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Planner"));
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("io.github.velmora.Planner"));
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/planner/velmora-planner-%1.png").arg(size));
+    QApplication::setWindowIcon(icon);
 
     const QString path = line.file.isEmpty() ? DataFile::standardPath() : line.file;
     // One planner a file: a second start brings the first forward, on the
