@@ -71,7 +71,7 @@ bool ImportedFields::names(std::optional<GradeNames> *names, QString &error) con
         *names = GradeNames::fromTexts(m_nameTexts);
         return true;
     }
-    error = QStringLiteral("The file has names but lacks %1 of the %2: %3.")
+    error = QStringLiteral("The file lacks %1 of the %2 names: %3.")
                 .arg(missing.size())
                 .arg(GradeNames::FieldCount)
                 .arg(missingList(missing));

@@ -157,7 +157,7 @@ journey_restart_and_clear_all() {
     open_main
 
     click "$MAIN" $(main_clear_all)
-    wait_for "the record to be cleared" test -z "$(field quartergpa1)"
+    wait_for "the record to be cleared" field_is quartergpa1 ""
     expect_record_count 1
     expect_all_fields_empty
     expect_box "$MAIN" $main_points_x "$(main_row_y 1)" 'the first term points box after Clear All' ''
@@ -615,10 +615,11 @@ journey_backup_restored_while_open() {
 
 # Clear All pressed by mistake: velmora-figures restore brings back every
 # figure typed on the screens, and the next start shows them.
-journey_clear_all_then_restore() {
-    start_x
-    start_app
-    open_main
+field_is() { [ "$(field "$1")" = "$2" ]; }
+
+# Figures typed on the main screen and the first term screen, then "Clear
+# All": the record is empty, and a snapshot holds the figures.
+type_figures_then_clear_all() {
     set_box "$MAIN" $main_points_x "$(main_row_y 1)" 53
     set_box "$MAIN" $main_hours_x "$(main_row_y 1)" 16
     set_box "$MAIN" $main_points_x "$(main_row_y 2)" 38.50
@@ -631,8 +632,37 @@ journey_clear_all_then_restore() {
     expect_field firstquartergpa1 4
 
     click "$MAIN" $(main_clear_all)
-    wait_for "the record to be cleared" test -z "$(field quartergpa1)"
+    wait_for "the record to be cleared" field_is quartergpa1 ""
     expect_all_fields_empty
+}
+
+# The figures of type_figures_then_clear_all are in the file again.
+expect_figures_put_back() {
+    expect_field quartergpa1 53
+    expect_field quarterhours1 16
+    expect_field quartergpa2 38.50
+    expect_field firstquartergpa1 4
+    expect_field firstquarterhours1 3
+    expect_integrity
+}
+
+# Velmora started afresh shows the figures put back on its screens.
+expect_figures_on_screens_after_restart() {
+    start_app
+    open_main
+    expect_box "$MAIN" $main_points_x "$(main_row_y 1)" 'the first term points box' 53
+    expect_box "$MAIN" $main_points_x "$(main_row_y 2)" 'the second term points box' 38.50
+    open_first_term_from_menu
+    expect_box "$TERM1" $term_grade_x "$(term_row_y 1)" 'class grade 1' 4
+    "$CLOSE_WINDOW" "$TERM1"
+    wait_app_end
+}
+
+journey_clear_all_then_restore() {
+    start_x
+    start_app
+    open_main
+    type_figures_then_clear_all
     # While the window is open, the figures are not put back under it.
     "$FIGURES" restore >"$WORK/restore-refused.log" 2>&1 && fail "restore ran while Velmora was open"
     grep -q 'Velmora is open' "$WORK/restore-refused.log" ||
@@ -642,21 +672,9 @@ journey_clear_all_then_restore() {
     wait_app_end
 
     "$FIGURES" restore >"$WORK/restore.log" 2>&1 || fail "restore failed: $(cat "$WORK/restore.log")"
-    expect_field quartergpa1 53
-    expect_field quarterhours1 16
-    expect_field quartergpa2 38.50
-    expect_field firstquartergpa1 4
-    expect_field firstquarterhours1 3
-    expect_integrity
+    expect_figures_put_back
 
-    start_app
-    open_main
-    expect_box "$MAIN" $main_points_x "$(main_row_y 1)" 'the first term points box after restore' 53
-    expect_box "$MAIN" $main_points_x "$(main_row_y 2)" 'the second term points box after restore' 38.50
-    open_first_term_from_menu
-    expect_box "$TERM1" $term_grade_x "$(term_row_y 1)" 'class grade 1 after restore' 4
-    "$CLOSE_WINDOW" "$TERM1"
-    wait_app_end
+    expect_figures_on_screens_after_restart
 }
 
 # The planner beside Velmora, started as the desktop action "Undo Clear All"
@@ -674,8 +692,6 @@ start_planner() {
     done
     xdotool windowfocus --sync "$PLANNER_WIN"
 }
-
-field_is() { [ "$(field "$1")" = "$2" ]; }
 
 # Presses "Put Back..." on the History pane's newest snapshot and answers
 # its question with "Put Back". The button is offered again within a second
@@ -702,20 +718,7 @@ journey_planner_undo_clear_all() {
     start_x
     start_app
     open_main
-    set_box "$MAIN" $main_points_x "$(main_row_y 1)" 53
-    set_box "$MAIN" $main_hours_x "$(main_row_y 1)" 16
-    set_box "$MAIN" $main_points_x "$(main_row_y 2)" 38.50
-    open_first_term_from_menu
-    set_box "$TERM1" $term_grade_x "$(term_row_y 1)" 4
-    set_box "$TERM1" $term_hours_x "$(term_row_y 1)" 3
-    click "$TERM1" $(term_main_menu)
-    open_main
-    wait_for "the first term screen to go" window_gone 'First Term'
-    expect_field firstquartergpa1 4
-
-    click "$MAIN" $(main_clear_all)
-    wait_for "the record to be cleared" test -z "$(field quartergpa1)"
-    expect_all_fields_empty
+    type_figures_then_clear_all
 
     start_planner --pane history
     # While Velmora is open, the planner does not put figures back under it.
@@ -729,23 +732,12 @@ journey_planner_undo_clear_all() {
     wait_app_end
     planner_put_back_newest
     wait_for "the figures to be put back" field_is quartergpa1 53
-    expect_field quarterhours1 16
-    expect_field quartergpa2 38.50
-    expect_field firstquartergpa1 4
-    expect_field firstquarterhours1 3
-    expect_integrity
+    expect_figures_put_back
     "$CLOSE_WINDOW" "$PLANNER_WIN"
     wait_for "the planner to end" bash -c "! kill -0 $PLANNER_PID 2>/dev/null"
     wait "$PLANNER_PID" || fail "the planner ended with status $?"
 
-    start_app
-    open_main
-    expect_box "$MAIN" $main_points_x "$(main_row_y 1)" 'the first term points box after Put Back' 53
-    expect_box "$MAIN" $main_points_x "$(main_row_y 2)" 'the second term points box after Put Back' 38.50
-    open_first_term_from_menu
-    expect_box "$TERM1" $term_grade_x "$(term_row_y 1)" 'class grade 1 after Put Back' 4
-    "$CLOSE_WINDOW" "$TERM1"
-    wait_app_end
+    expect_figures_on_screens_after_restart
 }
 
 # From the main screen to the first term screen, past the note the switch

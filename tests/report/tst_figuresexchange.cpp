@@ -587,11 +587,11 @@ void tst_FiguresExchange::refusesBadNames_data()
 
     QTest::newRow("CSV: cut off among the names")
         << csv << fullCsv.left(fullCsv.indexOf("\r\nterm2class1,") + 2)
-        << "The file has names but lacks 55 of the 74: term2class1 (the name of class 1 of term 2), term2class2 "
+        << "The file lacks 55 of the 74 names: term2class1 (the name of class 1 of term 2), term2class2 "
            "(the name of class 2 of term 2), term2class3 (the name of class 3 of term 2), term2class4 (the name of "
            "class 4 of term 2), term2class5 (the name of class 5 of term 2) and 50 more.";
     QTest::newRow("CSV: one name alone") << csv << figuresCsv + "school,x,\"Elm\"\r\n"
-        << "The file has names but lacks 73 of the 74: student (the student's name), studentid (the student ID), "
+        << "The file lacks 73 of the 74 names: student (the student's name), studentid (the student ID), "
            "termname1 (the name of term 1), termname2 (the name of term 2), termname3 (the name of term 3) and "
            "68 more.";
     QTest::newRow("CSV: a name twice") << csv << fullCsv + "termname3,again,\"x\"\r\n"
