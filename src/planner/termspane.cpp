@@ -373,7 +373,6 @@ void TermsPane::fillTable(const FiguresReport &report)
             QTableWidgetItem *item = m_table->item(row, column);
             item->setText(text);
             item->setData(Qt::AccessibleTextRole, spoken);
-            item->setToolTip(column == NoteColumn ? text : QString());
         };
         const QString rowName = QStringLiteral("Class %1").arg(k);
         set(GradeColumn, grade, QStringLiteral("%1 grade: %2").arg(rowName, grade.isEmpty() ? QStringLiteral("empty") : grade));
