@@ -23,117 +23,27 @@
 //   rounds   how many rounds of one start of each program (default 21)
 //   program  another build of Velmora to measure in place of this one
 
+#include "firstpaint.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QList>
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <optional>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace velmora::firstpaint;
+
 namespace {
-
-constexpr int WaitMs = 20000;  // for Xvfb and for one first paint
-
-qint64 monotonicNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-// Reads one line from `fd` within `timeoutMs`; empty on timeout or end.
-QByteArray readLine(int fd, int timeoutMs)
-{
-    QByteArray line;
-    const qint64 deadline = monotonicNs() + qint64(timeoutMs) * 1000000;
-    while (!line.endsWith('\n')) {
-        const qint64 left = (deadline - monotonicNs()) / 1000000;
-        if (left <= 0)
-            return {};
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, int(left)) <= 0)
-            continue;
-        char buffer[256];
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            return {};
-        line.append(buffer, n);
-    }
-    return line.trimmed();
-}
-
-struct Sample
-{
-    double ms = 0;
-    long hwmKb = 0;
-    long rssKb = 0;
-    double cpuMs = 0;
-};
-
-// Starts `program` with the probe and waits for its report.
-std::optional<Sample> measureOnce(const QByteArray &program, const QByteArray &probe)
-{
-    int report[2];
-    if (pipe(report) != 0)
-        return std::nullopt;
-    const qint64 start = monotonicNs();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(report[0]);
-        setenv("LD_PRELOAD", probe.constData(), 1);
-        setenv("VELMORA_PROBE_FD", QByteArray::number(report[1]).constData(), 1);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        execl(program.constData(), program.constData(), static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(report[1]);
-    if (pid < 0) {
-        close(report[0]);
-        return std::nullopt;
-    }
-    const QList<QByteArray> fields = readLine(report[0], WaitMs).split(' ');
-    close(report[0]);
-    kill(pid, SIGKILL);  // gone already when the probe reported
-    waitpid(pid, nullptr, 0);
-    if (fields.size() != 4)
-        return std::nullopt;
-    return Sample{double(fields[0].toLongLong() - start) / 1e6, fields[1].toLong(), fields[2].toLong(),
-                  fields[3].toLongLong() / 1e3};
-}
-
-template <typename T>
-T median(QList<T> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-struct Series
-{
-    const char *name;
-    QByteArray program;
-    QList<double> ms;
-    QList<long> hwmKb;
-    QList<double> cpuMs;
-};
 
 // Whether process `pid` has a file open whose path ends with `suffix`.
 bool hasOpen(pid_t pid, const QByteArray &suffix)
@@ -152,13 +62,8 @@ bool hasOpen(pid_t pid, const QByteArray &suffix)
 QList<QByteArray> mappedOnceUp(const QByteArray &program, const QList<QByteArray> &libraries)
 {
     const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        execl(program.constData(), program.constData(), static_cast<char *>(nullptr));
-        _exit(127);
-    }
+    if (pid == 0)
+        execQuietly(program, {});
     if (pid < 0)
         return {"(no process)"};
     const qint64 deadline = monotonicNs() + qint64(WaitMs) * 1000000;
@@ -177,50 +82,6 @@ QList<QByteArray> mappedOnceUp(const QByteArray &program, const QList<QByteArray
     return mapped;
 }
 
-class Xvfb
-{
-public:
-    bool start(const QString &binary)
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return false;
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(fds[0]);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
-            const QByteArray exe = QFile::encodeName(binary);
-            const QByteArray fd = QByteArray::number(fds[1]);
-            execl(exe.constData(), "Xvfb", "-displayfd", fd.constData(), "-screen", "0", "1280x1024x24",
-                  "-dpi", "96", "-nolisten", "tcp", static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        const QByteArray display = readLine(fds[0], WaitMs);
-        close(fds[0]);
-        if (m_pid < 0 || display.isEmpty())
-            return false;
-        m_display = ':' + display;
-        return true;
-    }
-
-    ~Xvfb()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-
-    const QByteArray &display() const { return m_display; }
-
-private:
-    pid_t m_pid = -1;
-    QByteArray m_display;
-};
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -233,24 +94,7 @@ int main(int argc, char *argv[])
     }
 
     QTemporaryDir home;
-    for (const char *folder : {"data", "config", "cache", "runtime"})
-        QDir(home.path()).mkpath(QString::fromLatin1(folder));
-    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    setenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))).constData(), 1);
-    setenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))).constData(), 1);
-    setenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))).constData(), 1);
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        setenv("XDG_RUNTIME_DIR", QFile::encodeName(home.filePath(QStringLiteral("runtime"))).constData(), 1);
-    // Where no session bus is running, both programs are told there is none,
-    // as Velmora tells itself; otherwise the empty window would try to
-    // autolaunch one at every start.
-    const bool busKnown = !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")
-        || QFileInfo::exists(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/bus"));
-    if (!busKnown)
-        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    setenv("QT_SCALE_FACTOR", "1", 1);
+    const bool busKnown = setUpEnvironment(home);
 
     Xvfb xvfb;
     if (!xvfb.start(xvfbBinary)) {
@@ -267,27 +111,8 @@ int main(int argc, char *argv[])
 
     // One start each first: Velmora makes its data file, and both fill the
     // font and disk caches.
-    for (Series *s : all) {
-        if (!measureOnce(s->program, probe)) {
-            std::fprintf(stderr, "bench_startup: %s did not report a first paint\n", s->name);
-            return 1;
-        }
-    }
-
-    for (int pair = 0; pair < pairs; ++pair) {
-        QList<Series *> order = all;
-        std::rotate(order.begin(), order.begin() + pair % order.size(), order.end());
-        for (Series *s : order) {
-            const auto sample = measureOnce(s->program, probe);
-            if (!sample) {
-                std::fprintf(stderr, "bench_startup: %s did not report a first paint\n", s->name);
-                return 1;
-            }
-            s->ms << sample->ms;
-            s->hwmKb << sample->hwmKb;
-            s->cpuMs << sample->cpuMs;
-        }
-    }
+    if (!measureInTurn(all, pairs, probe, "bench_startup"))
+        return 1;
 
     std::printf("Start to first paint, %d rounds in turn on Xvfb %s%s\n", pairs,
                 xvfb.display().constData(), busKnown ? "" : ", no session bus");

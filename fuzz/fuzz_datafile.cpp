@@ -10,7 +10,8 @@
 //      statements.
 //   2. The store opens the file read-only (GradeStore::open with
 //      Access::ReadOnly), lists its records and loads the first one once
-//      without a bound and again with bounds.
+//      without a bound and again with bounds; then the names (table
+//      "Names", GradeStore::loadNames) the same way.
 // and these must hold:
 //   - neither the shape check nor the store changes the file: its bytes,
 //     mode and modification time stay as they were, and nothing is added
@@ -24,10 +25,14 @@
 //     a bounded one leaves out exactly what does not fit: a field it keeps
 //     reads as the unbounded load has it, a field it leaves out reads as the
 //     empty text and is listed once, in table order, with a length past the
-//     bound.
+//     bound; the same for the names;
+//   - names the shape check for table "Names" refuses are refused by the
+//     store, names it takes are read, and a file without the table holds
+//     none.
 // Any breach aborts with what was found.
 
 #include "store/gradefigures.h"
+#include "store/gradenames.h"
 #include "store/graderecord.h"
 #include "store/gradestore.h"
 #include "store/statementtimelimit.h"
@@ -149,10 +154,23 @@ void checkUnchanged(const char *what, const FileState &before, const QString &co
                      .arg(after.entries.join(QLatin1String(", "))));
 }
 
-// The shape check for reading, on a connection that cannot write.
-TableShape::Verdict shapeForReading()
+struct Shapes
 {
-    TableShape::Verdict verdict = TableShape::Verdict::Unreadable;
+    TableShape::Verdict figures = TableShape::Verdict::Unreadable;
+    TableShape::Verdict names = TableShape::Verdict::Unreadable;
+};
+
+bool definiteRefusal(TableShape::Verdict verdict)
+{
+    return verdict == TableShape::Verdict::NoTable || verdict == TableShape::Verdict::FieldsMissing
+        || verdict == TableShape::Verdict::Refused;
+}
+
+// The shape checks for reading, of table "GPA" and of table "Names", on a
+// connection that cannot write.
+Shapes shapeForReading()
+{
+    Shapes verdicts;
     sqlite3 *db = nullptr;
     // Immutable: a read-only connection alone still makes the -wal and -shm
     // files of a file in WAL mode, which would hide whether the store does.
@@ -163,17 +181,22 @@ TableShape::Verdict shapeForReading()
         StatementTimeLimit limit;
         limit.attach(db, BusyTimeout + StatementLimit);
         limit.restart();
-        const TableShape shape = TableShape::check(db, GradeStore::TableName, TableShape::Use::Read);
-        verdict = shape.verdict();
-        // Every verdict but these two says why; the engine's words for an
-        // unreadable file.
-        if (verdict != TableShape::Verdict::Usable && verdict != TableShape::Verdict::NoTable
-            && shape.reason().isEmpty())
-            failed("the shape check refused a file without a reason", QString::number(int(verdict)));
+        for (const bool names : {false, true}) {
+            limit.restart();
+            const TableShape shape = names ? TableShape::checkNames(db, TableShape::Use::Read)
+                                           : TableShape::check(db, GradeStore::TableName, TableShape::Use::Read);
+            const TableShape::Verdict verdict = shape.verdict();
+            (names ? verdicts.names : verdicts.figures) = verdict;
+            // Every verdict but these two says why; the engine's words for an
+            // unreadable file.
+            if (verdict != TableShape::Verdict::Usable && verdict != TableShape::Verdict::NoTable
+                && shape.reason().isEmpty())
+                failed("the shape check refused a file without a reason", QString::number(int(verdict)));
+        }
         limit.detach();
     }
     sqlite3_close_v2(db);   // also after a failed open, which may give a handle
-    return verdict;
+    return verdicts;
 }
 
 void checkFault(const char *step, const StoreFault &fault)
@@ -185,22 +208,17 @@ void checkFault(const char *step, const StoreFault &fault)
                QStringLiteral("%1, fault %2").arg(QLatin1String(step)).arg(int(fault.code)));
 }
 
-// Loads `id` with `bound` and holds it against the unbounded load.
-void checkBoundedLoad(GradeStore &store, qint64 id, const GradeFigures &whole, qsizetype bound)
+// Holds a load with `bound` (its `texts` and what it left out) against
+// the unbounded load `whole` of the same `fields`.
+void checkBounded(const QStringList &fields, const QStringList &whole, const QStringList &texts,
+                  const QList<GradeStore::LeftOut> &leftOutFields, qsizetype bound)
 {
-    const StoreResult<GradeStore::Loaded> loaded = store.load(id, bound);
-    if (!loaded) {
-        checkFault("a bounded load", loaded.fault);
-        return;
-    }
-    const QStringList &fields = GradeRecord::fieldNames();
-    const QStringList &texts = loaded.value.figures.texts();
-    if (texts.size() != GradeRecord::FieldCount)
+    if (texts.size() != fields.size())
         failed("a bounded load does not give every field", QString::number(texts.size()));
     int previous = -1;
-    QList<bool> leftOut(GradeRecord::FieldCount, false);
-    for (const GradeStore::LeftOut &out : loaded.value.leftOut) {
-        const int index = GradeRecord::indexOf(out.field);
+    QList<bool> leftOut(fields.size(), false);
+    for (const GradeStore::LeftOut &out : leftOutFields) {
+        const int index = int(fields.indexOf(out.field));
         if (index < 0)
             failed("a load leaves out a field the table does not have", out.field);
         if (index <= previous)
@@ -211,8 +229,8 @@ void checkBoundedLoad(GradeStore &store, qint64 id, const GradeFigures &whole, q
             failed("a load leaves out a field that fits the bound",
                    QStringLiteral("%1: %2 within %3").arg(out.field).arg(out.length).arg(bound));
     }
-    for (int i = 0; i < GradeRecord::FieldCount; ++i) {
-        const QString &expected = whole.texts().at(i);
+    for (int i = 0; i < fields.size(); ++i) {
+        const QString &expected = whole.at(i);
         if (leftOut.at(i)) {
             if (!texts.at(i).isEmpty())
                 failed("a field left out of a load still has a text", fields.at(i));
@@ -224,6 +242,57 @@ void checkBoundedLoad(GradeStore &store, qint64 id, const GradeFigures &whole, q
         if (texts.at(i).size() != expected.size() || !std::equal(expected.cbegin(), expected.cend(), texts.at(i).cbegin()))
             failed("a field reads as one text without a bound and as another with one",
                    QStringLiteral("%1 (bound %2): \"%3\" and \"%4\"").arg(fields.at(i)).arg(bound).arg(expected, texts.at(i)));
+    }
+}
+
+// The bounds a load is tried with: none of the texts, all, all but the longest.
+QList<qsizetype> boundsFor(const QStringList &texts)
+{
+    qsizetype longest = 0;
+    for (const QString &text : texts)
+        longest = std::max(longest, text.size());
+    QList<qsizetype> bounds{0, longest};
+    if (longest > 1)
+        bounds.append(longest - 1);
+    return bounds;
+}
+
+// Loads `id` with `bound` and holds it against the unbounded load.
+void checkBoundedLoad(GradeStore &store, qint64 id, const GradeFigures &whole, qsizetype bound)
+{
+    const StoreResult<GradeStore::Loaded> loaded = store.load(id, bound);
+    if (!loaded) {
+        checkFault("a bounded load", loaded.fault);
+        return;
+    }
+    checkBounded(GradeRecord::fieldNames(), whole.texts(), loaded.value.figures.texts(), loaded.value.leftOut, bound);
+}
+
+// The names, without a bound and with bounds, as the shape check for table
+// "Names" has them.
+void readNames(GradeStore &store, TableShape::Verdict shape)
+{
+    const StoreResult<GradeNames> whole = store.loadNames();
+    if (!whole) {
+        checkFault("loading the names", whole.fault);
+        const bool forItsShape =
+            whole.fault.code == StoreFault::Code::WrongShape || whole.fault.code == StoreFault::Code::FieldMissing;
+        if (forItsShape && (shape == TableShape::Verdict::Usable || shape == TableShape::Verdict::NoTable))
+            failed("the store refused names for a shape the shape check takes", whole.fault.reason());
+        return;
+    }
+    if (shape == TableShape::Verdict::FieldsMissing || shape == TableShape::Verdict::Refused)
+        failed("the store read names the shape check refuses", QString::number(int(shape)));
+    if (shape == TableShape::Verdict::NoTable && !whole.value.isEmpty())
+        failed("names were read from a file without their table", whole.value.texts().join(QLatin1Char('|')));
+    for (const qsizetype bound : boundsFor(whole.value.texts())) {
+        QList<GradeStore::LeftOut> leftOut;
+        const StoreResult<GradeNames> loaded = store.loadNames(bound, &leftOut);
+        if (!loaded) {
+            checkFault("a bounded load of the names", loaded.fault);
+            continue;
+        }
+        checkBounded(GradeNames::fields(), whole.value.texts(), loaded.value.texts(), leftOut, bound);
     }
 }
 
@@ -250,17 +319,11 @@ void readFirstRecord(GradeStore &store)
     if (!whole.value.leftOut.isEmpty())
         failed("a load without a bound leaves out a field", whole.value.leftOut.first().field);
 
-    qsizetype longest = 0;
-    for (const QString &text : whole.value.figures.texts())
-        longest = std::max(longest, text.size());
-    QList<qsizetype> bounds{0, longest};
-    if (longest > 1)
-        bounds.append(longest - 1);
-    for (qsizetype bound : bounds)
+    for (const qsizetype bound : boundsFor(whole.value.figures.texts()))
         checkBoundedLoad(store, id, whole.value.figures, bound);
 }
 
-void checkStore(const QByteArray &input, TableShape::Verdict shape, const FileState &before)
+void checkStore(const QByteArray &input, const Shapes &shapes, const FileState &before)
 {
     GradeStore store;
     const StoreResult<> opened = store.open(place().file, GradeStore::Access::ReadOnly);
@@ -274,11 +337,10 @@ void checkStore(const QByteArray &input, TableShape::Verdict shape, const FileSt
     }
     if (input.isEmpty())
         failed("a read-only open took a file of no bytes", {});
-    const bool definiteRefusal = shape == TableShape::Verdict::NoTable
-        || shape == TableShape::Verdict::FieldsMissing || shape == TableShape::Verdict::Refused;
-    if (definiteRefusal)
-        failed("the store opened a file the shape check refuses", QString::number(int(shape)));
+    if (definiteRefusal(shapes.figures))
+        failed("the store opened a file the shape check refuses", QString::number(int(shapes.figures)));
     readFirstRecord(store);
+    readNames(store, shapes.names);
     checkUnchanged("reading a file changed it while it was open", before);
     store.close();
     checkUnchanged("reading a file changed it", before);
@@ -308,8 +370,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     writeFile(input);
     const FileState before = fileState();
-    const TableShape::Verdict shape = shapeForReading();
+    const Shapes shapes = shapeForReading();
     checkUnchanged("the shape check's read-only connection changed the file", before);
-    checkStore(input, shape, before);
+    checkStore(input, shapes, before);
     return 0;
 }

@@ -57,9 +57,9 @@ inline void checkMessage(const QByteArray &data, const QString &error)
                      error + QStringLiteral(" (the file has %1 lines)").arg(lines));
 }
 
-inline bool hasLoneSurrogate(const GradeFigures &figures)
+inline bool hasLoneSurrogate(const QStringList &texts)
 {
-    for (const QString &text : figures.texts()) {
+    for (const QString &text : texts) {
         for (qsizetype i = 0; i < text.size(); ++i) {
             if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
                 ++i;
@@ -70,24 +70,30 @@ inline bool hasLoneSurrogate(const GradeFigures &figures)
     return false;
 }
 
-inline void checkSameTexts(const char *what, const GradeFigures &expected, const GradeFigures &got)
+inline void checkSameTexts(const char *what, const QStringList &fields, const QStringList &expected,
+                           const QStringList &got)
 {
-    const QStringList &names = GradeRecord::fieldNames();
-    for (int i = 0; i < GradeRecord::FieldCount; ++i) {
+    for (int i = 0; i < fields.size(); ++i) {
         // Compared unit by unit: QString's == would also do, but a lone
         // surrogate must not be lost in a conversion on the way.
-        const QString &a = expected.texts().at(i);
-        const QString &b = got.texts().at(i);
+        const QString &a = expected.at(i);
+        const QString &b = got.at(i);
         if (a.size() != b.size() || !std::equal(a.cbegin(), a.cend(), b.cbegin()))
-            importFailed(what, QStringLiteral("field %1: \"%2\" came back as \"%3\"").arg(names.at(i), a, b));
+            importFailed(what, QStringLiteral("field %1: \"%2\" came back as \"%3\"").arg(fields.at(i), a, b));
     }
 }
 
-// Exports `figures` as `format`, reads the file back and checks it.
-inline void checkRoundTrip(const GradeFigures &figures, ExchangeFormat format)
+// Exports `figures` (and `names`, where given) as `format`, reads the file
+// back and checks it.
+inline void checkRoundTrip(const GradeFigures &figures, const std::optional<GradeNames> &names,
+                           ExchangeFormat format)
 {
-    const ExportResult out = exportFigures(figures, format);
-    if (format == ExchangeFormat::Csv && hasLoneSurrogate(figures)) {
+    const auto exportAs = [&](const GradeFigures &f, const std::optional<GradeNames> &n) {
+        return n ? exportFigures(f, *n, format) : exportFigures(f, format);
+    };
+    const ExportResult out = exportAs(figures, names);
+    const bool loneHalf = hasLoneSurrogate(figures.texts()) || (names && hasLoneSurrogate(names->texts()));
+    if (format == ExchangeFormat::Csv && loneHalf) {
         if (out.error.isEmpty() || !out.data.isEmpty())
             importFailed("CSV written for a text with half of a surrogate pair", QString::fromUtf8(out.data.left(200)));
         return;
@@ -98,10 +104,17 @@ inline void checkRoundTrip(const GradeFigures &figures, ExchangeFormat format)
     if (!back.figures)
         importFailed(format == ExchangeFormat::Csv ? "exported CSV is refused" : "exported JSON is refused",
                      back.error);
-    checkSameTexts("an exported text reads back as another", figures, *back.figures);
+    checkSameTexts("an exported text reads back as another", GradeRecord::fieldNames(), figures.texts(),
+                   back.figures->texts());
+    if (back.names.has_value() != names.has_value())
+        importFailed("names written are not read back, or names come back unwritten",
+                     QString::fromLatin1(formatName(format)));
+    if (names)
+        checkSameTexts("an exported name reads back as another", GradeNames::fields(), names->texts(),
+                       back.names->texts());
     if (guessFormat(out.data) != format)
         importFailed("an exported file is taken for the other format", QString::fromLatin1(formatName(format)));
-    if (exportFigures(*back.figures, format).data != out.data)
+    if (exportAs(*back.figures, back.names).data != out.data)
         importFailed("exporting the figures read back gives other bytes", QString::fromLatin1(formatName(format)));
 }
 
@@ -119,8 +132,10 @@ inline void checkImport(const QByteArray &data, ExchangeFormat format)
     }
     if (result.figures->texts().size() != GradeRecord::FieldCount)
         importFailed("accepted figures do not hold every field", QString::number(result.figures->texts().size()));
-    checkRoundTrip(*result.figures, ExchangeFormat::Csv);
-    checkRoundTrip(*result.figures, ExchangeFormat::Json);
+    if (result.names && result.names->texts().size() != GradeNames::FieldCount)
+        importFailed("accepted names do not hold every name", QString::number(result.names->texts().size()));
+    checkRoundTrip(*result.figures, result.names, ExchangeFormat::Csv);
+    checkRoundTrip(*result.figures, result.names, ExchangeFormat::Json);
 }
 
 } // namespace velmora::fuzzing

@@ -28,6 +28,22 @@ for ordinal in first second third fourth fifth sixth seventh eighth ninth tenth;
     done
 done
 
+# The names beside the figures (table "Names"), in table order.
+names=(student school studentid)
+for n in $(seq 1 10); do names+=("termname$n"); done
+for n in $(seq 1 10); do
+    for k in $(seq 1 6); do names+=("term${n}class$k"); done
+done
+names+=(letterscale)
+
+# name_columns TYPE: the column list of table "Names", each of TYPE.
+name_columns() {
+    local list=() name
+    for name in "${names[@]}"; do list+=("\"$name\" $1"); done
+    local IFS=,
+    echo "${list[*]}"
+}
+
 # columns TYPE [SKIP]: the column list, each field of TYPE, SKIP left out.
 columns() {
     local list=() field
@@ -93,6 +109,17 @@ datafile check "CREATE TABLE \"GPA\" ($(columns TEXT), CHECK (quartergpa1 <> 'x'
 datafile index-and-extra "$table" "$record" "CREATE INDEX i ON \"GPA\" (quartergpa1);" \
     "CREATE TABLE extra (a TEXT);" "INSERT INTO extra VALUES ('x');"
 datafile utf16 "PRAGMA encoding = 'UTF-16le';" "$table" "$record"
+names_table="CREATE TABLE \"Names\" ($(name_columns TEXT));"
+some_names="INSERT INTO \"Names\" (student, school, studentid, termname1, term1class2, letterscale)
+    VALUES ('Ada Lovelace', 'Elm \"College\", North', '0042', 'Fall' || char(10) || '2026', '=1+2',
+            'A=4.00' || char(10) || 'A -=3.67' || char(10) || 'F=0.00');"
+datafile names "$table" "$record" "$three_terms" "$names_table" "$some_names"
+datafile names-no-record "$table" "$record" "$names_table"
+datafile names-numeric "$table" "$record" "CREATE TABLE \"Names\" ($(name_columns INTEGER));" "$some_names"
+datafile names-trigger "$table" "$record" "$names_table" "$some_names" \
+    "CREATE TRIGGER n AFTER UPDATE ON \"Names\" BEGIN SELECT 1; END;"
+datafile names-view "$table" "$record" "CREATE TABLE base ($(name_columns TEXT));" \
+    "CREATE VIEW \"Names\" AS SELECT * FROM base;"
 : >"$files/empty"
 printf 'field,meaning,text\r\n' >"$files/not-a-database"
 
@@ -101,6 +128,10 @@ printf 'field,meaning,text\r\n' >"$files/not-a-database"
 "$figures" export --file "$work/odd-texts" --format csv -o "$csv/odd-texts.csv"
 "$figures" export --file "$work/store" --format json -o "$json/three-terms.json"
 "$figures" export --file "$work/odd-texts" --format json -o "$json/odd-texts.json"
+"$figures" export --file "$work/names" --format csv -o "$csv/names.csv"
+"$figures" export --file "$work/names" --format json -o "$json/names.json"
+# A file made before there were names: the 142 fields alone.
+sed '/^student,/,$d' "$csv/three-terms.csv" >"$csv/figures-only.csv"
 printf 'field,meaning,text\r\nquartergpa1,x,"24"z\r\n' >"$csv/after-quote"
 printf 'field,meaning,text\r\nquartergpa1,x,"a\nb"\r\nquartergpa1,x,"c"\r\n' >"$csv/repeated"
 printf 'field,meaning,text\r\nquartergpa1,x,2"4\r\n' >"$csv/bare-quote"

@@ -11,6 +11,8 @@ packages=(
   qt6-documentation-tools libqt6help6 libbenchmark-dev
   # the transcript's chart (Qt Charts' CMake files ask for Qt OpenGL's)
   qt6-charts-dev libqt6opengl6-dev
+  # the planner's transcript preview (Qt PDF)
+  qt6-pdf-dev
   # fonts the screens ask for by style (sans-serif, serif, cursive)
   fonts-dejavu-core fonts-liberation2 fonts-urw-base35
   # end-to-end tests and desktop checks

@@ -30,7 +30,7 @@ QString faultText(const StoreFault &fault)
 }
 
 bool openAndLoad(GradeStore &store, const QString &path, GradeStore::Access access,
-                 GradeFigures *figures, qint64 *id, QString *error)
+                 GradeFigures *figures, qint64 *id, QString *error, GradeNames *names = nullptr)
 {
     const StoreResult<> opened = store.open(path, access);
     if (!opened) {
@@ -51,6 +51,14 @@ bool openAndLoad(GradeStore &store, const QString &path, GradeStore::Access acce
         *error = faultText(loaded.fault);
         return false;
     }
+    if (names) {
+        const StoreResult<GradeNames> loadedNames = store.loadNames();
+        if (!loadedNames) {
+            *error = faultText(loadedNames.fault);
+            return false;
+        }
+        *names = loadedNames.value;
+    }
     *figures = loaded.value.figures;
     if (id)
         *id = ids.value.first();
@@ -69,8 +77,13 @@ FiguresFile::~FiguresFile() = default;
 FiguresFile::FiguresFile(FiguresFile &&) noexcept = default;
 FiguresFile &FiguresFile::operator=(FiguresFile &&) noexcept = default;
 
-// Reading opens the file read-only: nothing is made, written or narrowed.
 bool FiguresFile::read(GradeFigures *figures, QString *error) const
+{
+    return read(figures, nullptr, error);
+}
+
+// Reading opens the file read-only: nothing is made, written or narrowed.
+bool FiguresFile::read(GradeFigures *figures, GradeNames *names, QString *error) const
 {
     if (!QFileInfo(m_path).exists() && !QFileInfo(m_path).isSymLink()) {
         *error = QStringLiteral("there is no data file at %1 yet; Velmora makes it when it first starts")
@@ -78,12 +91,12 @@ bool FiguresFile::read(GradeFigures *figures, QString *error) const
         return false;
     }
     GradeStore store;
-    return openAndLoad(store, m_path, GradeStore::Access::ReadOnly, figures, nullptr, error);
+    return openAndLoad(store, m_path, GradeStore::Access::ReadOnly, figures, nullptr, error, names);
 }
 
-bool FiguresFile::readOther(const QString &otherPath, GradeFigures *figures, QString *error)
+bool FiguresFile::readOther(const QString &otherPath, GradeFigures *figures, QString *error, GradeNames *names)
 {
-    return Replacement::readFigures(otherPath, figures, error);
+    return Replacement::readFigures(otherPath, figures, error, names);
 }
 
 bool FiguresFile::takeLock(QString *error)
@@ -122,6 +135,12 @@ void FiguresFile::releaseLock()
 
 bool FiguresFile::write(const GradeFigures &figures, QString *kept, QString *error) const
 {
+    return write(figures, std::nullopt, kept, error);
+}
+
+bool FiguresFile::write(const GradeFigures &figures, const std::optional<GradeNames> &names, QString *kept,
+                        QString *error) const
+{
     // Where there is no file yet, it is made as Velmora makes it at its
     // first start, and there is nothing to keep.
     Replacement replacement(m_path, Replacement::Step::Import);
@@ -130,13 +149,15 @@ bool FiguresFile::write(const GradeFigures &figures, QString *kept, QString *err
     const GradeStore::Access access = m_usersOwn ? GradeStore::Access::DataFolder : GradeStore::Access::ReadWrite;
     GradeStore store;
     GradeFigures current;
+    GradeNames currentNames;
     qint64 id = 0;
-    if (!openAndLoad(store, m_path, access, &current, &id, error))
+    if (!openAndLoad(store, m_path, access, &current, &id, error, names ? &currentNames : nullptr))
         return false;
-    const QStringList changed = figures.differingFields(current);
-    if (changed.isEmpty())
+    const GradeNames &incomingNames = names ? *names : currentNames;
+    if (figures == current && incomingNames == currentNames)
         return true;
-    const Replacement::Outcome outcome = replacement.replaceFigures(store, id, current, figures);
+    const Replacement::Outcome outcome =
+        replacement.replaceRecord(store, id, current, figures, currentNames, incomingNames);
     if (kept)
         *kept = replacement.kept();
     switch (outcome) {

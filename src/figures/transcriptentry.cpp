@@ -60,11 +60,14 @@ Q_DECL_EXPORT QCoreApplication *velmoraMakeApplication(int &argc, char **argv)
     return application;
 }
 
-Q_DECL_EXPORT bool velmoraWriteTranscript(const FiguresReport &report, const QString &name, const QDate &date,
-                                          int decimals, QIODevice *out, QString *error)
+Q_DECL_EXPORT bool velmoraWriteTranscript(const FiguresReport &report, const GradeNames &names, const QString &name,
+                                          const QDate &date, int decimals, QIODevice *out, QString *error)
 {
     TranscriptOptions options;
     options.name = name;
+    options.school = names.school();
+    options.studentId = names.studentId();
+    options.names = names;
     options.date = date;
     options.locale = QLocale();
     options.pageSize = transcriptPageSize(options.locale);

@@ -60,11 +60,11 @@ QCoreApplication *TranscriptModule::makeApplication(int &argc, char **argv) cons
     return m_makeApplication(argc, argv);
 }
 
-QString TranscriptModule::write(const FiguresReport &report, const QString &name, const QDate &date, int decimals,
-                                QIODevice *out) const
+QString TranscriptModule::write(const FiguresReport &report, const GradeNames &names, const QString &name,
+                                const QDate &date, int decimals, QIODevice *out) const
 {
     QString error;
-    if (!m_write(report, name, date, decimals, out, &error) && error.isEmpty())
+    if (!m_write(report, names, name, date, decimals, out, &error) && error.isEmpty())
         error = QStringLiteral("the transcript could not be drawn");
     return error;
 }

@@ -10,6 +10,7 @@ class QIODevice;
 namespace velmora {
 
 class FiguresReport;
+class GradeNames;
 
 // The transcript's drawing, loaded only for `velmora-figures transcript`:
 // it needs Qt Gui, Widgets and Charts, which every other command would
@@ -25,13 +26,16 @@ public:
     QCoreApplication *makeApplication(int &argc, char **argv) const;
 
     // Writes the transcript of `report` as a PDF into `out`, with the page
-    // size of the user's locale; empty, or why nothing was written.
-    QString write(const FiguresReport &report, const QString &name, const QDate &date, int decimals,
-                  QIODevice *out) const;
+    // size of the user's locale, `name` as the student's name and the
+    // school, ID, term and class names of `names`; empty, or why nothing
+    // was written.
+    QString write(const FiguresReport &report, const GradeNames &names, const QString &name, const QDate &date,
+                  int decimals, QIODevice *out) const;
 
 private:
     using MakeApplication = QCoreApplication *(*)(int &, char **);
-    using Write = bool (*)(const FiguresReport &, const QString &, const QDate &, int, QIODevice *, QString *);
+    using Write = bool (*)(const FiguresReport &, const GradeNames &, const QString &, const QDate &, int,
+                           QIODevice *, QString *);
 
     MakeApplication m_makeApplication = nullptr;
     Write m_write = nullptr;

@@ -3,6 +3,7 @@
 
 #include "planner/filefigures.h"
 #include "planner/plannerdocument.h"
+#include "planner/savedialog.h"
 #include "report/figuresexchange.h"
 #include "report/figuresreport.h"
 #include "report/figurestable.h"
@@ -10,13 +11,10 @@
 #include "report/outputfile.h"
 
 #include <QButtonGroup>
-#include <QDate>
 #include <QDir>
-#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -84,6 +82,7 @@ void ExportPane::createLayout()
     m_save->setAccessibleName(QStringLiteral("Save the figures as"));
     m_message->setObjectName(QStringLiteral("exportMessage"));
     m_message->setTextFormat(Qt::PlainText);
+    m_message->hide();
     m_message->setWordWrap(true);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_message->setAccessibleName(QStringLiteral("What happened"));
@@ -107,6 +106,12 @@ void ExportPane::setChoice(Choice choice)
     m_choices->button(int(choice))->setChecked(true);
 }
 
+void ExportPane::say(const QString &text)
+{
+    m_message->setText(text);
+    m_message->setVisible(!text.isEmpty());
+}
+
 QString ExportPane::message() const
 {
     return m_message->text();
@@ -114,7 +119,7 @@ QString ExportPane::message() const
 
 QString ExportPane::suffix() const
 {
-    return choice() == Choice::Json ? QStringLiteral(".json") : QStringLiteral(".csv");
+    return choice() == Choice::Json ? QStringLiteral("json") : QStringLiteral("csv");
 }
 
 QByteArray ExportPane::exportData(QString *error) const
@@ -136,34 +141,27 @@ bool ExportPane::saveTo(const QString &path)
     QString error;
     const QByteArray data = exportData(&error);
     if (!error.isEmpty()) {
-        m_message->setText(QStringLiteral("Nothing was written: %1").arg(error));
+        say(QStringLiteral("Nothing was written: %1").arg(error));
         return false;
     }
     OutputFile file(plannerOutputGuard(m_document->path()));
     if (!file.write(path, data)) {
-        m_message->setText(file.fault().message());
+        say(file.fault().message());
         return false;
     }
     QString said = QStringLiteral("Your figures were written to %1.").arg(QDir::toNativeSeparators(path));
     if (m_document->isVelmoraOpen())
         said += QLatin1Char('\n') + openWindowNote();
-    m_message->setText(said);
+    say(said);
     return true;
 }
 
 void ExportPane::save()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    const QString stem = choice() == Choice::Table ? QStringLiteral("Velmora figures table")
-                                                   : QStringLiteral("Velmora figures");
-    const QString suggested = QStringLiteral("%1/%2 %3%4")
-                                  .arg(folder, stem, QDate::currentDate().toString(Qt::ISODate), suffix());
-    const QString filter = choice() == Choice::Json ? QStringLiteral("JSON files (*.json)")
-                                                    : QStringLiteral("CSV files (*.csv)");
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export Figures"), suggested,
-                                                      filter + QStringLiteral(";;All files (*)"));
+    const QString path = askSavePath(
+        this, QStringLiteral("Export Figures"),
+        choice() == Choice::Table ? QStringLiteral("Velmora figures table") : QStringLiteral("Velmora figures"),
+        suffix(), choice() == Choice::Json ? QStringLiteral("JSON files (*.json)") : QStringLiteral("CSV files (*.csv)"));
     if (!path.isEmpty())
         saveTo(path);
 }

@@ -38,6 +38,7 @@ public:
 
 private:
     void createLayout();
+    void say(const QString &text);
     QString suffix() const;
 
     PlannerDocument *m_document;

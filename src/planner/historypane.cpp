@@ -92,6 +92,7 @@ void HistoryPane::createLayout()
 
     m_message->setObjectName(QStringLiteral("historyMessage"));
     m_message->setTextFormat(Qt::PlainText);
+    m_message->hide();
     m_message->setWordWrap(true);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_message->setAccessibleName(QStringLiteral("What happened"));
@@ -117,8 +118,6 @@ QList<HistoryPane::Row> HistoryPane::readRows() const
         row.path = snapshot.path;
         row.taken = locale.toString(snapshot.taken.toLocalTime(), QLocale::ShortFormat);
         row.reason = reasonOf(snapshot, 0);
-        if (row.reason.isEmpty())
-            row.reason = QStringLiteral("reason not kept");
         GradeFigures figures;
         QString error;
         row.readable = Replacement::readFigures(snapshot.path, &figures, &error);
@@ -132,12 +131,14 @@ QList<HistoryPane::Row> HistoryPane::readRows() const
 
 void HistoryPane::refresh()
 {
+    m_watch->check();
     const QString chosen = m_list->currentItem() ? m_list->currentItem()->data(Taken, Qt::UserRole).toString()
                                                  : QString();
     m_rows = readRows();
     m_list->clear();
     for (const Row &row : std::as_const(m_rows)) {
-        auto *item = new QTreeWidgetItem(m_list, {row.taken, row.reason, row.holds});
+        auto *item = new QTreeWidgetItem(
+            m_list, {row.taken, row.reason.isEmpty() ? QStringLiteral("reason not kept") : row.reason, row.holds});
         item->setData(Taken, Qt::UserRole, row.path);
         item->setToolTip(Holds, QDir::toNativeSeparators(row.path));
         if (!row.readable)
@@ -186,6 +187,7 @@ QString HistoryPane::message() const
 void HistoryPane::say(const QString &text)
 {
     m_message->setText(text);
+    m_message->setVisible(!text.isEmpty());
 }
 
 void HistoryPane::putBackSelected()
@@ -216,12 +218,14 @@ bool HistoryPane::putBack(const QString &path)
         return false;
     }
     const auto row = std::find_if(m_rows.cbegin(), m_rows.cend(), [&](const Row &r) { return r.path == path; });
-    const QString described = row == m_rows.cend()
-        ? QDir::toNativeSeparators(path)
-        : QStringLiteral("the snapshot taken %1 (%2: %3)").arg(row->taken, row->reason, row->holds);
-    if (!ask(QStringLiteral("Put back the figures of %1?\n\nEvery figure in Velmora now is replaced by the "
-                            "snapshot's. The figures you have now are kept as a new snapshot first, so you can "
-                            "put them back from this list.")
+    QString described = QDir::toNativeSeparators(path);
+    if (row != m_rows.cend()) {
+        described = row->reason.isEmpty()
+            ? QStringLiteral("the snapshot taken %1 (%2)").arg(row->taken, row->holds)
+            : QStringLiteral("the snapshot taken %1, %2 (%3)").arg(row->taken, row->reason, row->holds);
+    }
+    if (!ask(QStringLiteral("Put back the figures of %1?\n\nYour figures now are replaced by the snapshot's. "
+                            "They are kept as a new snapshot first, so you can put them back from this list.")
                  .arg(described))) {
         say(QStringLiteral("Nothing was put back."));
         return false;

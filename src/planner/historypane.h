@@ -52,7 +52,7 @@ private:
     {
         QString path;
         QString taken;     // local time, the locale's short format
-        QString reason;    // "before Clear All", or that it was not kept
+        QString reason;    // "before Clear All"; empty where the snapshot does not say
         QString holds;     // the snapshot's summary, or why it cannot be read
         bool readable = false;
     };

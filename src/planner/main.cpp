@@ -6,10 +6,12 @@
 #include "planner/panes.h"
 #include "planner/plannercommandline.h"
 #include "planner/plannerdocument.h"
+#include "planner/plannerhelp.h"
 #include "planner/plannerwindow.h"
 #include "store/datafile.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -42,6 +44,10 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Planner"));
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("io.github.velmora.Planner"));
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/planner/velmora-planner-%1.png").arg(size));
+    QApplication::setWindowIcon(icon);
 
     const QString path = line.file.isEmpty() ? DataFile::standardPath() : line.file;
     // One planner a file: a second start brings the first forward, on the
@@ -59,6 +65,7 @@ int main(int argc, char *argv[])
     PlannerDocument document(path);
     PlannerWindow window(&document);
     addPanes(window);
+    QObject::connect(&window, &PlannerWindow::helpRequested, &window, [&window] { PlannerHelp::show(&window); });
     window.restoreLayout();
     if (!line.pane.isEmpty())
         window.showPane(line.pane);

@@ -4,9 +4,11 @@
 #include "planner/chartpane.h"
 #include "planner/exportpane.h"
 #include "planner/historypane.h"
+#include "planner/importpane.h"
 #include "planner/plannerwindow.h"
 #include "planner/termspane.h"
 #include "planner/whatifpane.h"
+#include "planner/transcriptpane.h"
 
 #include <QAction>
 
@@ -14,11 +16,13 @@ namespace velmora {
 
 namespace {
 
-// The window's command shows its pane and opens the pane's dialog.
+// Adds a pane whose window command (of the same name: "transcript",
+// "export", "import") shows it and opens its dialog.
 template <typename Pane>
-void openFrom(PlannerWindow &window, const QString &action, const QString &id, Pane *pane, void (Pane::*open)())
+void addWithCommand(PlannerWindow &window, const QString &id, const QString &title, Pane *pane, void (Pane::*open)())
 {
-    QObject::connect(window.action(action), &QAction::triggered, pane, [&window, id, pane, open] {
+    window.addPane(id, title, pane);
+    QObject::connect(window.action(id), &QAction::triggered, pane, [&window, id, pane, open] {
         window.showPane(id);
         (pane->*open)();
     });
@@ -32,9 +36,12 @@ void addPanes(PlannerWindow &window)
     window.addPane(QStringLiteral("chart"), QStringLiteral("&Chart"), new ChartPane(window.document()));
     window.addPane(QStringLiteral("whatif"), QStringLiteral("&What if"), new WhatIfPane(window.document()));
     window.addPane(QStringLiteral("history"), QStringLiteral("&History"), new HistoryPane(window.document()));
-    auto *exportPane = new ExportPane(window.document());
-    window.addPane(QStringLiteral("export"), QStringLiteral("&Export"), exportPane);
-    openFrom(window, QStringLiteral("export"), QStringLiteral("export"), exportPane, &ExportPane::save);
+    addWithCommand(window, QStringLiteral("transcript"), QStringLiteral("T&ranscript"),
+                   new TranscriptPane(window.document()), &TranscriptPane::save);
+    addWithCommand(window, QStringLiteral("export"), QStringLiteral("&Export"), new ExportPane(window.document()),
+                   &ExportPane::save);
+    addWithCommand(window, QStringLiteral("import"), QStringLiteral("&Import"), new ImportPane(window.document()),
+                   &ImportPane::chooseFile);
 }
 
 } // namespace velmora

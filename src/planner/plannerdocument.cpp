@@ -12,52 +12,40 @@
 
 namespace velmora {
 
-// One edit of the figures: the texts it replaced and those it wrote. Undo
-// and redo write them back by the same rule as the edit itself.
-class FiguresEdit : public QUndoCommand
+// One edit of the figures or of the names: the texts it replaced and those
+// it wrote. Undo and redo write them back by the same rule as the edit.
+template <typename Texts, bool (PlannerDocument::*Write)(const Texts &, const Texts &)>
+class TextsEdit : public QUndoCommand
 {
 public:
-    FiguresEdit(PlannerDocument *document, GradeFigures from, GradeFigures to, const QString &what)
+    TextsEdit(PlannerDocument *document, Texts from, Texts to, const QString &what)
         : QUndoCommand(what), m_document(document), m_from(std::move(from)), m_to(std::move(to))
     {
     }
-    void undo() override { m_document->write(m_to, m_from); }
+    void undo() override { (m_document->*Write)(m_to, m_from); }
     void redo() override
     {
         // Pushed after the edit was written: the first redo has nothing to do.
         if (m_written)
-            m_document->write(m_from, m_to);
+            (m_document->*Write)(m_from, m_to);
         m_written = true;
     }
 
 private:
     PlannerDocument *m_document;
-    GradeFigures m_from;
-    GradeFigures m_to;
+    Texts m_from;
+    Texts m_to;
     bool m_written = false;
 };
 
-// One edit of the names, as FiguresEdit is of the figures.
-class NamesEdit : public QUndoCommand
+class FiguresEdit : public TextsEdit<GradeFigures, &PlannerDocument::write>
 {
-public:
-    NamesEdit(PlannerDocument *document, GradeNames from, GradeNames to, const QString &what)
-        : QUndoCommand(what), m_document(document), m_from(std::move(from)), m_to(std::move(to))
-    {
-    }
-    void undo() override { m_document->writeNames(m_to, m_from); }
-    void redo() override
-    {
-        if (m_written)
-            m_document->writeNames(m_from, m_to);
-        m_written = true;
-    }
+    using TextsEdit::TextsEdit;
+};
 
-private:
-    PlannerDocument *m_document;
-    GradeNames m_from;
-    GradeNames m_to;
-    bool m_written = false;
+class NamesEdit : public TextsEdit<GradeNames, &PlannerDocument::writeNames>
+{
+    using TextsEdit::TextsEdit;
 };
 
 PlannerDocument::PlannerDocument(const QString &path, QObject *parent)

@@ -126,6 +126,10 @@ void PlannerWindow::addPane(const QString &id, const QString &title, QWidget *pa
     }
     if (m_list->currentRow() < 0)
         m_list->setCurrentRow(0);
+    // The side list as wide as its longest title, the pane the rest, until
+    // the user moves the splitter.
+    if (auto *splitter = qobject_cast<QSplitter *>(centralWidget()))
+        splitter->setSizes({m_list->sizeHintForColumn(0) + 2 * m_list->frameWidth() + 24, width()});
 }
 
 bool PlannerWindow::showPane(const QString &id)

@@ -17,19 +17,29 @@ constexpr QLatin1String spreadsheetHeading("field,meaning,text; a leading ' is n
 
 } // namespace
 
-ExportResult exportCsv(const GradeFigures &figures, ExchangeReader reader)
+ExportResult exportCsv(const GradeFigures &figures, const GradeNames *names, ExchangeReader reader)
 {
     const bool guarded = reader == ExchangeReader::Spreadsheet;
     ExportResult result;
     QString text = (guarded ? spreadsheetHeading : csvHeading) + QLatin1String("\r\n");
-    for (const QString &field : GradeRecord::fieldNames()) {
-        const QString value = figures.text(field);
+    const auto row = [&](const QString &field, const QString &value) {
         if (hasLoneSurrogate(value)) {
             result.error = loneSurrogateRefusal(field);
-            return result;
+            return false;
         }
-        text += field + QLatin1Char(',') + GradeRecord::describe(field) + QLatin1Char(',')
+        text += field + QLatin1Char(',') + fieldWords(field) + QLatin1Char(',')
             + csvQuoted(guarded ? guardedForSpreadsheet(value) : value) + QLatin1String("\r\n");
+        return true;
+    };
+    for (const QString &field : GradeRecord::fieldNames()) {
+        if (!row(field, figures.text(field)))
+            return result;
+    }
+    if (names) {
+        for (const QString &field : GradeNames::fields()) {
+            if (!row(field, names->text(field)))
+                return result;
+        }
     }
     result.data = QByteArray(utf8ByteOrderMark) + text.toUtf8();
     return result;
@@ -69,6 +79,8 @@ ImportResult importCsv(const QByteArray &data)
             return result;
     }
     result.figures = table.figures(result.error);
+    if (result.figures && !table.names(&result.names, result.error))
+        result.figures.reset();
     return result;
 }
 

@@ -11,10 +11,14 @@ namespace velmora {
 // field in the user's words, and its text, always quoted, exactly as
 // stored. The meaning is for the reader and is not read back.
 //
+// With `names`, a row a name follows the 142, in GradeNames' order, in the
+// same form ("termname1,the name of term 1,\"Fall 2026\"").
+//
 // Written for a spreadsheet, the heading's last cell is
 // "text; a leading ' is not part of it" and texts are guarded as
 // spreadsheettext.h says; import reads both forms back to the same texts.
-ExportResult exportCsv(const GradeFigures &figures, ExchangeReader reader = ExchangeReader::AnyProgram);
+ExportResult exportCsv(const GradeFigures &figures, const GradeNames *names = nullptr,
+                       ExchangeReader reader = ExchangeReader::AnyProgram);
 ImportResult importCsv(const QByteArray &data);
 
 } // namespace velmora

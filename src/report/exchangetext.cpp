@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/exchangetext.h"
 
+#include "report/importedfields.h"
+
 #include "store/graderecord.h"
 
 #include <QStringDecoder>
@@ -87,7 +89,7 @@ QString loneSurrogateRefusal(const QString &field)
 {
     return QStringLiteral("The text of %1 (%2) holds half of a surrogate pair, a character that no text file "
                           "can carry.")
-        .arg(field, GradeRecord::describe(field));
+        .arg(field, fieldWords(field));
 }
 
 } // namespace velmora

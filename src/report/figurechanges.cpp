@@ -2,11 +2,20 @@
 #include "report/figurechanges.h"
 
 #include "report/decimaltext.h"
+#include "report/importedfields.h"
 #include "store/graderecord.h"
 
 namespace velmora {
 
 QList<FieldChange> figureChanges(const GradeFigures &current, const GradeFigures &incoming)
+{
+    QList<FieldChange> changes;
+    for (const QString &field : current.differingFields(incoming))
+        changes.append({field, current.text(field), incoming.text(field)});
+    return changes;
+}
+
+QList<FieldChange> nameChanges(const GradeNames &current, const GradeNames &incoming)
 {
     QList<FieldChange> changes;
     for (const QString &field : current.differingFields(incoming))
@@ -27,7 +36,7 @@ QString changesText(const QList<FieldChange> &changes, ChangeTense tense)
                                        : QStringLiteral("%1 fields %2:\n").arg(changes.size()).arg(verb);
     for (const FieldChange &change : changes) {
         text += QStringLiteral("  %1 (%2): %3 -> %4\n")
-                    .arg(GradeRecord::describe(change.field), change.field, quoted(change.before),
+                    .arg(fieldWords(change.field), change.field, quoted(change.before),
                          quoted(change.after));
     }
     return text;

@@ -2,13 +2,14 @@
 #pragma once
 
 #include "store/gradefigures.h"
+#include "store/gradenames.h"
 
 #include <QList>
 #include <QString>
 
 namespace velmora {
 
-// One field an import or a restore changes.
+// One field an import or a restore changes: a figure's, or a name's.
 struct FieldChange
 {
     QString field;
@@ -19,6 +20,8 @@ struct FieldChange
 
 // The fields whose texts differ, in table order.
 QList<FieldChange> figureChanges(const GradeFigures &current, const GradeFigures &incoming);
+// The names whose texts differ, in GradeNames' order.
+QList<FieldChange> nameChanges(const GradeNames &current, const GradeNames &incoming);
 
 // Whether the changes are still to be made (a dry run) or were made.
 enum class ChangeTense { WouldChange, Changed };

@@ -8,7 +8,13 @@ namespace velmora {
 
 ExportResult exportFigures(const GradeFigures &figures, ExchangeFormat format, ExchangeReader reader)
 {
-    return format == ExchangeFormat::Csv ? exportCsv(figures, reader) : exportJson(figures);
+    return format == ExchangeFormat::Csv ? exportCsv(figures, nullptr, reader) : exportJson(figures, nullptr);
+}
+
+ExportResult exportFigures(const GradeFigures &figures, const GradeNames &names, ExchangeFormat format,
+                           ExchangeReader reader)
+{
+    return format == ExchangeFormat::Csv ? exportCsv(figures, &names, reader) : exportJson(figures, &names);
 }
 
 ImportResult importFigures(const QByteArray &data, ExchangeFormat format)

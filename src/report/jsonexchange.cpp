@@ -74,6 +74,12 @@ public:
                 skipBlanks();
                 QString value;
                 if (peek() != QLatin1Char('"')) {
+                    if (GradeNames::isField(name)) {
+                        result.error = QStringLiteral("Line %1: the value of %2 (%3) is not text in quotes; every name is kept as text, such as \"Fall 2026\".")
+                                           .arg(m_line)
+                                           .arg(name, GradeNames::describe(name));
+                        return result;
+                    }
                     if (!GradeRecord::isField(name)) {
                         table.take(name, {}, line, result.error);
                         return result;
@@ -101,6 +107,8 @@ public:
             return result;
         }
         result.figures = table.figures(result.error);
+        if (result.figures && !table.names(&result.names, result.error))
+            result.figures.reset();
         return result;
     }
 
@@ -226,22 +234,27 @@ private:
 
 } // namespace
 
-ExportResult exportJson(const GradeFigures &figures)
+ExportResult exportJson(const GradeFigures &figures, const GradeNames *names)
 {
     ExportResult result;
-    const QStringList &names = GradeRecord::fieldNames();
-    for (const QString &field : names) {
-        if (hasLoneSurrogate(figures.text(field))) {
+    QList<std::pair<QString, QString>> entries;   // field, text
+    for (const QString &field : GradeRecord::fieldNames())
+        entries.append({field, figures.text(field)});
+    if (names) {
+        for (const QString &field : GradeNames::fields())
+            entries.append({field, names->text(field)});
+    }
+    for (const auto &[field, text] : std::as_const(entries)) {
+        if (hasLoneSurrogate(text)) {
             result.error = loneSurrogateRefusal(field);
             return result;
         }
     }
     result.data = "{\n";
-    constexpr int fieldCount = GradeRecord::FieldCount;
-    for (int i = 0; i < fieldCount; ++i) {
-        result.data += "  \"" + names[i].toLatin1() + "\": ";
-        appendJsonString(result.data, figures.texts()[i]);
-        result.data += i + 1 < fieldCount ? ",\n" : "\n";
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        result.data += "  \"" + entries[i].first.toLatin1() + "\": ";
+        appendJsonString(result.data, entries[i].second);
+        result.data += i + 1 < entries.size() ? ",\n" : "\n";
     }
     result.data += "}\n";
     return result;

@@ -8,6 +8,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QBuffer>
 #include <QChart>
 #include <QFontMetricsF>
 #include <QGraphicsScene>
@@ -50,8 +51,11 @@ QFont makeFont(double points, bool bold = false)
 class TranscriptPainter
 {
 public:
-    TranscriptPainter(const FiguresReport &report, const TranscriptOptions &options, QPdfWriter &writer)
-        : m_report(report), m_options(options), m_writer(writer), m_painter(&writer)
+    // `pageCount`: the number of pages the transcript takes, printed at the
+    // foot of each; 0 where it is not known yet (a first run that counts).
+    TranscriptPainter(const FiguresReport &report, const TranscriptOptions &options, QPdfWriter &writer,
+                      int pageCount)
+        : m_report(report), m_options(options), m_writer(writer), m_painter(&writer), m_pageCount(pageCount)
     {
         m_page = QRectF(QPointF(0, 0), QSizeF(writer.width(), writer.height()))
                      .adjusted(pt(marginPoints), pt(marginPoints), -pt(marginPoints), -pt(marginPoints));
@@ -67,8 +71,11 @@ public:
         drawTotals();
         drawChart();
         drawNotes();
+        drawFooter();
         m_painter.end();
     }
+
+    int pages() const { return m_pageNumber; }
 
 private:
     static double pt(double points) { return points * resolution / 72.0; }
@@ -87,8 +94,19 @@ private:
     {
         if (m_y + height <= m_page.bottom())
             return;
+        drawFooter();
         m_writer.newPage();
+        ++m_pageNumber;
         m_y = m_page.top();
+    }
+
+    // "Page 1 of 2" in the bottom margin, clear of the page's contents.
+    void drawFooter()
+    {
+        if (m_pageCount <= 0)
+            return;
+        line(QStringLiteral("Page %1 of %2").arg(m_pageNumber).arg(m_pageCount), makeFont(8), m_page.left(),
+             m_page.bottom() + pt(marginPoints) / 3, m_page.width(), Qt::AlignHCenter);
     }
 
     // One line of text at x within a width; returns its height.
@@ -119,6 +137,11 @@ private:
         m_y += line(QStringLiteral("Grade Transcript"), makeFont(20, true), m_page.left(), m_y, m_page.width());
         if (!m_options.name.isEmpty())
             m_y += line(visibleText(m_options.name, 80), makeFont(13), m_page.left(), m_y, m_page.width());
+        if (!m_options.school.isEmpty())
+            m_y += line(visibleText(m_options.school, 80), makeFont(11), m_page.left(), m_y, m_page.width());
+        if (!m_options.studentId.isEmpty())
+            m_y += line(QStringLiteral("Student ID: %1").arg(visibleText(m_options.studentId, 60)), makeFont(10),
+                        m_page.left(), m_y, m_page.width());
         m_y += line(m_options.locale.toString(m_options.date, QLocale::LongFormat), makeFont(10),
                     m_page.left(), m_y, m_page.width());
         m_y += pt(12);
@@ -134,14 +157,32 @@ private:
         return heading + row * (std::max(rows, 1) + 1 + 4) + pt(10);
     }
 
+    // The term's caption, with its name where it has one.
+    QString termHeading(const ReportTerm &term) const
+    {
+        const QString name = m_options.names.termName(term.number);
+        return name.isEmpty() ? term.caption : term.caption + QStringLiteral(": ") + visibleText(name, 60);
+    }
+
+    QString className(const ReportTerm &term, const ReportClass &c) const
+    {
+        const QString name = m_options.names.className(term.number, c.row);
+        return name.isEmpty() ? QString() : visibleText(name, 60);
+    }
+
     void drawTerm(const ReportTerm &term, double x, double y, double width)
     {
         const QFont body = makeFont(9);
         const QFont bold = makeFont(9, true);
-        y += line(term.caption, makeFont(11, true), x, y, width);
-        const double c1 = width * 0.16;
-        const double c2 = width * 0.30;
-        const double c3 = width * 0.22;
+        y += line(termHeading(term), makeFont(11, true), x, y, width);
+        // Where a class shown has a name, its column widens to hold the
+        // number and the name together.
+        const bool named = std::any_of(term.classes.cbegin(), term.classes.cend(), [&](const ReportClass &c) {
+            return c.holdsText() && !m_options.names.className(term.number, c.row).isEmpty();
+        });
+        const double c1 = width * (named ? 0.46 : 0.16);
+        const double c2 = width * (named ? 0.16 : 0.30);
+        const double c3 = width * (named ? 0.13 : 0.22);
         const double rest = width - c1 - c2 - c3;
         line(QStringLiteral("Class"), bold, x, y, c1);
         line(QStringLiteral("Grade"), bold, x + c1, y, c2);
@@ -154,7 +195,9 @@ private:
             if (!c.holdsText())
                 continue;
             any = true;
-            line(QString::number(c.row), body, x, y, c1);
+            const QString name = className(term, c);
+            line(name.isEmpty() ? QString::number(c.row) : QStringLiteral("%1  %2").arg(c.row).arg(name), body, x, y,
+                 c1 - pt(4));
             line(c.grade.isEmpty() ? QStringLiteral("(empty)") : visibleText(c.grade, 24), body, x + c1, y, c2);
             line(c.hours.isEmpty() ? QStringLiteral("(empty)") : visibleText(c.hours, 24), body, x + c1 + c2, y, c3);
             if (!c.counted)
@@ -330,7 +373,18 @@ private:
     QPainter m_painter;
     QRectF m_page;
     double m_y = 0;
+    int m_pageCount = 0;
+    int m_pageNumber = 1;
 };
+
+void setUpWriter(QPdfWriter &writer, const TranscriptOptions &options)
+{
+    writer.setResolution(resolution);
+    writer.setPageSize(options.pageSize);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setTitle(QStringLiteral("Grade Transcript"));
+    writer.setCreator(QStringLiteral("Velmora"));
+}
 
 } // namespace
 
@@ -355,18 +409,25 @@ QString writeTranscript(const FiguresReport &report, const TranscriptOptions &op
 {
     if (!out || !out->isWritable())
         return QStringLiteral("The transcript has nowhere to be written.");
-    QPdfWriter writer(out);
-    writer.setResolution(resolution);
-    writer.setPageSize(options.pageSize);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setTitle(QStringLiteral("Grade Transcript"));
-    writer.setCreator(QStringLiteral("Velmora"));
     // A page for a reader: the figures the classes give, whatever the file
     // keeps for terms and totals.
     const FiguresReport page = report.basis() == ReportBasis::Classes
         ? report
         : FiguresReport::fromClasses(report.figures(), report.decimalSeparator(), report.leftOutFields());
-    TranscriptPainter painter(page, options, writer);
+    // The pages are counted by drawing them once where no one reads them,
+    // so that each can say how many there are.
+    QBuffer scratch;
+    scratch.open(QIODevice::WriteOnly);
+    QPdfWriter counter(&scratch);
+    setUpWriter(counter, options);
+    TranscriptPainter counting(page, options, counter, 0);
+    if (!counting.ok())
+        return QStringLiteral("The transcript could not be drawn.");
+    counting.draw();
+
+    QPdfWriter writer(out);
+    setUpWriter(writer, options);
+    TranscriptPainter painter(page, options, writer, counting.pages());
     if (!painter.ok())
         return QStringLiteral("The transcript could not be drawn.");
     painter.draw();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "store/gradenames.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QPageSize>
@@ -15,6 +17,9 @@ class FiguresReport;
 struct TranscriptOptions
 {
     QString name;                 // the student's name; none when empty
+    QString school;               // the school; none when empty
+    QString studentId;            // the student's ID; none when empty
+    GradeNames names;             // the names of terms and classes (the rest is not read)
     QDate date;                   // the date printed under the title
     QLocale locale;               // writes the date
     QPageSize pageSize{QPageSize::A4};
@@ -25,9 +30,11 @@ struct TranscriptOptions
 // Letter, A4 everywhere else.
 QPageSize transcriptPageSize(const QLocale &locale);
 
-// A PDF of one or two pages (more only for a record with very many notes):
-// the title, the name, the date, a table a term with its classes, the
-// term's points, hours and G.P.A and the cumulative G.P.A after it, the
+// A PDF of one or two pages (more only for a record with very many notes),
+// each numbered at its foot ("Page 1 of 2"): the title, the name, the
+// school and the student's ID where given, the date, a table a term (headed
+// by its name where it has one) with its classes (each after its number by
+// its name, where it has one), the term's points, hours and G.P.A and the cumulative G.P.A after it, the
 // totals, a chart of the term G.P.A per term with the running cumulative
 // G.P.A as a line, and the notes. The figures are those the classes give
 // (FiguresReport::fromClasses; a report of the stored figures is counted

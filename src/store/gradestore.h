@@ -39,6 +39,11 @@ class TableShape;
 // may wait for a lock up to the busy timeout and then run for up to
 // statementTimeLimit().
 //
+// Beside it, the file may hold table "Names" (GradeNames), read and written
+// on its own (loadNames, saveNames, saveWithNames) with the same shape
+// check and bound; a file is opened, loaded and saved without ever looking
+// at it, so the screens are never stopped by it.
+//
 // The store speaks to SQLite through its C API alone. Every call returns
 // its outcome as a value: what it gives, or the StoreFault that stopped it.
 class GradeStore

@@ -76,11 +76,11 @@ public:
     // Puts back the figures and the names of the file `snapshotPath`: they
     // are read (readFigures), checked as an import is, and written into the
     // data file's first record and its names in one transaction after the
-    // data file's own snapshot. A file without table "Names" held no names
-    // then, so none are put back: the names are emptied, which a file
-    // without names leaves without the table. Nothing else of that file
-    // (its other tables, rows, constraints or indexes) reaches the data
-    // file. Always Step::Restore.
+    // data file's own snapshot. A file without table "Names" was taken
+    // while no name was kept: the names are then emptied as they were (a
+    // data file without the table does not get one for that). Nothing else
+    // of that file (its other tables, rows, constraints or indexes) reaches
+    // the data file. Always Step::Restore.
     Outcome restore(const QString &snapshotPath);
 
     // The figures of the first record of another file in Velmora's shape,

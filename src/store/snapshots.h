@@ -23,7 +23,7 @@ namespace velmora {
 // is written under a temporary name and renamed when whole, so a copy cut
 // short never looks like a snapshot, and what a killed copy left is removed
 // before the next one. Putting one back (Replacement::restore) writes its
-// figures, and nothing else of the file, into the data file.
+// figures and names, and nothing else of the file, into the data file.
 class Snapshots
 {
 public:

@@ -113,6 +113,29 @@ private slots:
         QVERIFY(!nameHeld(name));
     }
 
+    // The planner keeps one window a file by a name of its own, beside
+    // Velmora's on the same file, and a second planner's pane goes with the
+    // call.
+    void thePlannerHasANameOfItsOwnAndTakesThePane()
+    {
+        const auto planner = RunningCopyChannel::Program::planner();
+        const QString name = RunningCopyChannel::busName(dataFile(), planner);
+        QVERIFY(name.startsWith(QLatin1String("io.github.velmora.Planner.")));
+        QVERIFY(name != RunningCopyChannel::busName(dataFile()));
+        RunningCopyChannel velmora(dataFile());
+        RunningCopyChannel channel(dataFile(), QDBusConnection::sessionBus(), nullptr, planner);
+        QSignalSpy forward(&channel, &RunningCopyChannel::bringForwardRequested);
+        QVERIFY(velmora.listen());
+        QVERIFY(channel.listen());
+        const QVariantMap pane{{QStringLiteral("pane"), QStringLiteral("history")}};
+        QVERIFY(runBeside([&] {
+            return RunningCopyChannel::askToBringForward(dataFile(), 2000, QDBusConnection::sessionBus(), planner,
+                                                         pane);
+        }));
+        QCOMPARE(forward.count(), 1);
+        QCOMPARE(forward.first().first().toMap(), pane);
+    }
+
     // A copy that is gone, however it ended, holds no name: the bus drops
     // it with the copy's connection, and the next copy takes it.
     void theNameOfACopyThatIsGoneIsFree()

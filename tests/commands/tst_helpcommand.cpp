@@ -367,7 +367,7 @@ void tst_HelpCommand::contentsListEveryTopic()
                                   QStringLiteral("Printing the main screen"),
                                   QStringLiteral("The About and Quit screens"), QStringLiteral("Keys"),
                                   QStringLiteral("Your figures outside the window"),
-                                  QStringLiteral("What the messages mean")}));
+                                  QStringLiteral("Velmora Planner"), QStringLiteral("What the messages mean")}));
 
     // One click on a topic shows its page.
     auto *view = HelpFinderWindow::instance()->findChild<QHelpContentWidget *>(QStringLiteral("helpContents"));
@@ -524,9 +524,11 @@ void tst_HelpCommand::aWordFindsEveryTopicAboutIt_data()
     QTest::newRow("back up") << "back up" << QStringList{"figures.html", "outside.html"};
     QTest::newRow("print") << "print" << QStringList{"mainscreen.html", "printing.html"};
     QTest::newRow("copies") << "copies" << QStringList{"printing.html"};
-    QTest::newRow("clear") << "clear" << QStringList{"figures.html", "mainscreen.html", "outside.html"};
+    QTest::newRow("clear")
+        << "clear" << QStringList{"figures.html", "mainscreen.html", "outside.html", "planner.html"};
     QTest::newRow("scale") << "scale" << QStringList{"gradescale.html"};
-    QTest::newRow("letter grade") << "letter grade" << QStringList{"gradescale.html"};
+    // The scale's table, and typing a letter into the planner.
+    QTest::newRow("letter grade") << "letter grade" << QStringList{"gradescale.html", "planner.html"};
     QTest::newRow("help") << "help" << QStringList{"index.html", "mainscreen.html", "messages.html"};
     QTest::newRow("keyboard") << "keyboard" << QStringList{"keys.html"};
     QTest::newRow("keys") << "keys" << QStringList{"keys.html"};
@@ -537,12 +539,16 @@ void tst_HelpCommand::aWordFindsEveryTopicAboutIt_data()
     QTest::newRow("spreadsheet") << "spreadsheet" << QStringList{"outside.html"};
     // The words of a student who has lost figures lead to the way back.
     QTest::newRow("restore") << "restore" << QStringList{"outside.html"};
-    QTest::newRow("undo") << "undo" << QStringList{"outside.html"};
+    QTest::newRow("undo") << "undo" << QStringList{"outside.html", "planner.html"};
     QTest::newRow("recover") << "recover" << QStringList{"outside.html"};
     QTest::newRow("deleted") << "deleted" << QStringList{"outside.html"};
     QTest::newRow("lost") << "lost" << QStringList{"outside.html"};
     QTest::newRow("snapshot") << "snapshot" << QStringList{"outside.html"};
-    QTest::newRow("Clear All") << "Clear All" << QStringList{"figures.html", "mainscreen.html", "outside.html"};
+    QTest::newRow("Clear All")
+        << "Clear All" << QStringList{"figures.html", "mainscreen.html", "outside.html", "planner.html"};
+    // The planner's words lead to its page.
+    for (const char *word : {"Velmora Planner", "school", "next term", "chart", "Put back", "two windows"})
+        QTest::newRow(word) << word << QStringList{"planner.html"};
 }
 
 void tst_HelpCommand::aWordFindsEveryTopicAboutIt()

@@ -38,6 +38,14 @@ fail() {
             log "$id \"$(xdotool getwindowname "$id" 2>/dev/null)\""
         done
     fi
+    # E2E_SHOTS=FOLDER keeps a picture of the screen as the journey failed.
+    if [ -n "${E2E_SHOTS:-}" ] && [ -n "${DISPLAY:-}" ]; then
+        import -window root "$E2E_SHOTS/$JOURNEY.png" 2>/dev/null && log "screen kept in $E2E_SHOTS/$JOURNEY.png"
+    fi
+    if [ -s "$WORK/planner.log" ]; then
+        log "--- planner output ---"
+        cat "$WORK/planner.log" >&2
+    fi
     if [ "$RUNS" -gt 0 ] && [ -s "$WORK/app$RUNS.log" ]; then
         log "--- program output ---"
         cat "$WORK/app$RUNS.log" >&2

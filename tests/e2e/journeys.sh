@@ -3,12 +3,14 @@
 # The program's journeys as a user takes them, one per CTest test.
 # Usage: journeys.sh <velmora binary> <e2e_closewindow binary> <journey>
 #                    <e2e_sessionmanager binary> <velmora-figures binary>
+#                    <velmora-planner binary>
 
 VELMORA=$1
 CLOSE_WINDOW=$2
 JOURNEY=$3
 SESSION_MANAGER_BIN=$4
 FIGURES=$5
+PLANNER=${6:-}
 
 . "$(dirname "$0")/driver.sh"
 
@@ -155,7 +157,7 @@ journey_restart_and_clear_all() {
     open_main
 
     click "$MAIN" $(main_clear_all)
-    wait_for "the record to be cleared" test -z "$(field quartergpa1)"
+    wait_for "the record to be cleared" field_is quartergpa1 ""
     expect_record_count 1
     expect_all_fields_empty
     expect_box "$MAIN" $main_points_x "$(main_row_y 1)" 'the first term points box after Clear All' ''
@@ -613,10 +615,11 @@ journey_backup_restored_while_open() {
 
 # Clear All pressed by mistake: velmora-figures restore brings back every
 # figure typed on the screens, and the next start shows them.
-journey_clear_all_then_restore() {
-    start_x
-    start_app
-    open_main
+field_is() { [ "$(field "$1")" = "$2" ]; }
+
+# Figures typed on the main screen and the first term screen, then "Clear
+# All": the record is empty, and a snapshot holds the figures.
+type_figures_then_clear_all() {
     set_box "$MAIN" $main_points_x "$(main_row_y 1)" 53
     set_box "$MAIN" $main_hours_x "$(main_row_y 1)" 16
     set_box "$MAIN" $main_points_x "$(main_row_y 2)" 38.50
@@ -629,8 +632,37 @@ journey_clear_all_then_restore() {
     expect_field firstquartergpa1 4
 
     click "$MAIN" $(main_clear_all)
-    wait_for "the record to be cleared" test -z "$(field quartergpa1)"
+    wait_for "the record to be cleared" field_is quartergpa1 ""
     expect_all_fields_empty
+}
+
+# The figures of type_figures_then_clear_all are in the file again.
+expect_figures_put_back() {
+    expect_field quartergpa1 53
+    expect_field quarterhours1 16
+    expect_field quartergpa2 38.50
+    expect_field firstquartergpa1 4
+    expect_field firstquarterhours1 3
+    expect_integrity
+}
+
+# Velmora started afresh shows the figures put back on its screens.
+expect_figures_on_screens_after_restart() {
+    start_app
+    open_main
+    expect_box "$MAIN" $main_points_x "$(main_row_y 1)" 'the first term points box' 53
+    expect_box "$MAIN" $main_points_x "$(main_row_y 2)" 'the second term points box' 38.50
+    open_first_term_from_menu
+    expect_box "$TERM1" $term_grade_x "$(term_row_y 1)" 'class grade 1' 4
+    "$CLOSE_WINDOW" "$TERM1"
+    wait_app_end
+}
+
+journey_clear_all_then_restore() {
+    start_x
+    start_app
+    open_main
+    type_figures_then_clear_all
     # While the window is open, the figures are not put back under it.
     "$FIGURES" restore >"$WORK/restore-refused.log" 2>&1 && fail "restore ran while Velmora was open"
     grep -q 'Velmora is open' "$WORK/restore-refused.log" ||
@@ -640,21 +672,72 @@ journey_clear_all_then_restore() {
     wait_app_end
 
     "$FIGURES" restore >"$WORK/restore.log" 2>&1 || fail "restore failed: $(cat "$WORK/restore.log")"
-    expect_field quartergpa1 53
-    expect_field quarterhours1 16
-    expect_field quartergpa2 38.50
-    expect_field firstquartergpa1 4
-    expect_field firstquarterhours1 3
-    expect_integrity
+    expect_figures_put_back
 
+    expect_figures_on_screens_after_restart
+}
+
+# The planner beside Velmora, started as the desktop action "Undo Clear All"
+# starts it; its pid in PLANNER_PID and its window in PLANNER_WIN.
+start_planner() {
+    env --default-signal=INT QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 "$PLANNER" "$@" >"$WORK/planner.log" 2>&1 &
+    PLANNER_PID=$!
+    local deadline=$((SECONDS + E2E_TIMEOUT))
+    while :; do
+        PLANNER_WIN=$(find_windows 'Velmora Planner' | head -n1)
+        [ -z "$PLANNER_WIN" ] || break
+        kill -0 "$PLANNER_PID" 2>/dev/null || fail "the planner ended: $(cat "$WORK/planner.log")"
+        [ $SECONDS -lt $deadline ] || fail "no window \"Velmora Planner\""
+        sleep 0.05
+    done
+    xdotool windowfocus --sync "$PLANNER_WIN"
+}
+
+# Presses "Put Back..." on the History pane's newest snapshot and answers
+# its question with "Put Back". The button is offered again within a second
+# or two of Velmora's end: it is pressed until the question comes.
+planner_put_back_newest() {
+    local question deadline=$((SECONDS + E2E_TIMEOUT))
+    while :; do
+        xdotool windowfocus --sync "$PLANNER_WIN"
+        keys alt+s Home alt+p
+        sleep 0.3
+        question=$(find_windows 'Put Back Figures' | head -n1)
+        [ -z "$question" ] || break
+        [ $SECONDS -lt $deadline ] || fail "the planner asked nothing before putting back"
+    done
+    xdotool windowfocus --sync "$question"
+    keys alt+p
+}
+
+# Figures typed into Velmora's screens, "Clear All", then the planner's
+# History pane, "Put Back": refused while Velmora is open, done once it has
+# closed; Velmora's next start shows every figure.
+journey_planner_undo_clear_all() {
+    [ -n "$PLANNER" ] || fail "no planner given"
+    start_x
     start_app
     open_main
-    expect_box "$MAIN" $main_points_x "$(main_row_y 1)" 'the first term points box after restore' 53
-    expect_box "$MAIN" $main_points_x "$(main_row_y 2)" 'the second term points box after restore' 38.50
-    open_first_term_from_menu
-    expect_box "$TERM1" $term_grade_x "$(term_row_y 1)" 'class grade 1 after restore' 4
-    "$CLOSE_WINDOW" "$TERM1"
+    type_figures_then_clear_all
+
+    start_planner --pane history
+    # While Velmora is open, the planner does not put figures back under it.
+    xdotool windowfocus --sync "$PLANNER_WIN"
+    keys alt+s Home alt+p
+    sleep 0.5
+    window_gone 'Put Back Figures' || fail "the planner offered to put figures back while Velmora was open"
+    expect_all_fields_empty
+
+    "$CLOSE_WINDOW" "$MAIN"
     wait_app_end
+    planner_put_back_newest
+    wait_for "the figures to be put back" field_is quartergpa1 53
+    expect_figures_put_back
+    "$CLOSE_WINDOW" "$PLANNER_WIN"
+    wait_for "the planner to end" bash -c "! kill -0 $PLANNER_PID 2>/dev/null"
+    wait "$PLANNER_PID" || fail "the planner ended with status $?"
+
+    expect_figures_on_screens_after_restart
 }
 
 # From the main screen to the first term screen, past the note the switch
@@ -811,6 +894,7 @@ long_paste) journey_long_paste ;;
 unremovable_lock) journey_unremovable_lock ;;
 fifo_lock) journey_fifo_lock ;;
 clear_all_then_restore) journey_clear_all_then_restore ;;
+planner_undo_clear_all) journey_planner_undo_clear_all ;;
 *) fail "no journey named $JOURNEY" ;;
 esac
 log "PASS: $JOURNEY"

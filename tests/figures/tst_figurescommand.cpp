@@ -197,6 +197,25 @@ const Fields TwoTerms = {
     {QStringLiteral("quartergpa11"), QStringLiteral("30")},      {QStringLiteral("quarterhours11"), QStringLiteral("10")},
 };
 
+// Gives the file at `path` table "Names" holding `names`.
+void storeNamesIn(const QString &path, const Fields &names)
+{
+    PlainConnection plain(path);
+    QCOMPARE(plain.exec(createNamesTable()), QString());
+    QCOMPARE(plain.exec(QStringLiteral("INSERT INTO Names (student) VALUES ('')")), QString());
+    for (const auto &[name, text] : names)
+        QCOMPARE(plain.exec(QStringLiteral("UPDATE Names SET \"%1\" = ?").arg(name), {text}), QString());
+}
+
+const Fields SomeNames = {
+    {QStringLiteral("student"), QStringLiteral("Ada Lovelace")},
+    {QStringLiteral("school"), QStringLiteral("Elm College")},
+    {QStringLiteral("studentid"), QStringLiteral("0042")},
+    {QStringLiteral("termname1"), QStringLiteral("Fall 2026")},
+    {QStringLiteral("term1class2"), QStringLiteral("Calculus, \"honours\"")},
+    {QStringLiteral("letterscale"), QStringLiteral("A=4.00\nF=0.00")},
+};
+
 } // namespace
 
 class tst_FiguresCommand : public QObject
@@ -234,6 +253,9 @@ private slots:
     void outputTargets();
     void failedWritesEndWithTheReason_data();
     void failedWritesEndWithTheReason();
+    void namesTravelThroughExportImportAndRestore_data();
+    void namesTravelThroughExportImportAndRestore();
+    void showAndTranscriptPrintTheNames();
 
 private:
     std::unique_ptr<DataHome> m_home;
@@ -1006,6 +1028,119 @@ void tst_FiguresCommand::failedWritesEndWithTheReason()
         QCOMPARE(Standing::at(path).bytes, old);   // the old file untouched
         QCOMPARE(leftIn(folder, {QStringLiteral("figures")}), QStringList());   // and no partial file
     }
+}
+
+void tst_FiguresCommand::namesTravelThroughExportImportAndRestore_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("csv") << "csv";
+    QTest::newRow("json") << "json";
+}
+
+// A file with names exports them; importing it sets them (the dry run
+// lists them first), into a file without any too; a file written before
+// there were names leaves them as they are; the import's snapshot and
+// restore bring back the names it replaced.
+void tst_FiguresCommand::namesTravelThroughExportImportAndRestore()
+{
+    QFETCH(QString, format);
+    makeDataFile(TwoTerms);
+    storeNamesIn(DataHome::file(), SomeNames);
+    const QString exported = m_home->path() + QStringLiteral("/figures.") + format;
+    QCOMPARE(figures({"export", "--format", format, "-o", exported}).status, 0);
+    QFile file(exported);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray data = file.readAll();
+    file.close();
+    QVERIFY(data.contains("Elm College"));
+
+    // Into another file: the same figures, other names.
+    const QString other = m_home->path() + QStringLiteral("/other/Gpa.sqlite");
+    QDir().mkpath(QFileInfo(other).absolutePath());
+    QVERIFY(QFile::copy(DataHome::file(), other));
+    QCOMPARE(PlainConnection(other).exec(QStringLiteral("UPDATE Names SET student = 'Eve', termname2 = 'Spring'")),
+             QString());
+    const QByteArray otherBefore = Standing::at(other).bytes;
+    const Run dry = figures({"import", "--dry-run", "--file", other, exported});
+    QCOMPARE(dry.status, 0);
+    QCOMPARE(dry.out, QString::fromUtf8("2 fields would change:\n"
+                                        "  the student's name (student): \u201CEve\u201D -> \u201CAda Lovelace\u201D\n"
+                                        "  the name of term 2 (termname2): \u201CSpring\u201D -> \u201C\u201D\n"
+                                        "\nNothing was changed (--dry-run).\n"));
+    QCOMPARE(Standing::at(other).bytes, otherBefore);
+    const Run imported = figures({"import", "--file", other, exported});
+    QCOMPARE(imported.status, 0);
+    QVERIFY2(imported.out.startsWith(QLatin1String("2 fields changed:\n")), qPrintable(imported.out));
+    for (const auto &[name, text] : SomeNames)
+        QCOMPARE(storedName(name, other).toString(), text);
+    QCOMPARE(storedName(QStringLiteral("termname2"), other).toString(), QString());
+
+    // The import's snapshot holds the names it replaced; restore puts them back.
+    const Run restored = figures({"restore", "--file", other});
+    QCOMPARE(restored.status, 0);
+    QVERIFY2(restored.out.contains(QString::fromUtf8("the name of term 2 (termname2): \u201C\u201D -> \u201CSpring\u201D")),
+             qPrintable(restored.out));
+    QCOMPARE(storedName(QStringLiteral("student"), other).toString(), QStringLiteral("Eve"));
+
+    // Into a file without names: the table is made with them.
+    const QString fresh = m_home->path() + QStringLiteral("/fresh/Gpa.sqlite");
+    QDir().mkpath(QFileInfo(fresh).absolutePath());
+    QCOMPARE(figures({"import", "--file", fresh, exported}).status, 0);
+    QCOMPARE(storedName(QStringLiteral("letterscale"), fresh).toString(), QStringLiteral("A=4.00\nF=0.00"));
+
+    // A file written before there were names: the figures are set, the
+    // names stay as they are, and a file without any gets no table.
+    QByteArray old = data;
+    if (format == QLatin1String("csv")) {
+        old.truncate(old.indexOf("student,"));
+    } else {
+        old.truncate(old.indexOf(",\n  \"student\""));
+        old += "\n}\n";
+    }
+    const QString oldFile = m_home->path() + QStringLiteral("/old.") + format;
+    QFile out(oldFile);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(old) == old.size());
+    out.close();
+    QCOMPARE(PlainConnection(other).exec(QStringLiteral("UPDATE GPA SET quartergpa1 = '1'")), QString());
+    const Run oldImport = figures({"import", "--file", other, oldFile});
+    QCOMPARE(oldImport.status, 0);
+    QVERIFY2(oldImport.out.startsWith(QString::fromUtf8("1 field changed:\n  the points of term 1 (quartergpa1): "
+                                                        "\u201C1\u201D -> \u201C24\u201D\n")),
+             qPrintable(oldImport.out));
+    QCOMPARE(storedName(QStringLiteral("student"), other).toString(), QStringLiteral("Eve"));
+    QCOMPARE(storedName(QStringLiteral("termname2"), other).toString(), QStringLiteral("Spring"));
+    const QString bare = m_home->path() + QStringLiteral("/bare/Gpa.sqlite");
+    QDir().mkpath(QFileInfo(bare).absolutePath());
+    QCOMPARE(figures({"import", "--file", bare, oldFile}).status, 0);
+    QCOMPARE(field(QStringLiteral("quartergpa1"), bare), QStringLiteral("24"));
+    QVERIFY(!hasNamesTable(bare));
+}
+
+void tst_FiguresCommand::showAndTranscriptPrintTheNames()
+{
+    makeDataFile(TwoTerms);
+    storeNamesIn(DataHome::file(), SomeNames);
+    const Run show = figures({"show"});
+    QCOMPARE(show.status, 0);
+    QVERIFY2(show.out.startsWith(QLatin1String("Student: Ada Lovelace\nSchool: Elm College\nStudent ID: 0042\n\n"
+                                               "First Term: Fall 2026\n  class  name")),
+             qPrintable(show.out));
+    QVERIFY2(show.out.contains(QLatin1String("      2  Calculus, \"honours\"  3      4\n")), qPrintable(show.out));
+    QVERIFY2(show.out.contains(QLatin1String("\nSecond Term\n  class  grade  hours\n")), qPrintable(show.out));
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed (scripts/setup.sh installs poppler-utils)");
+    const QString pdf = m_home->path() + QStringLiteral("/transcript.pdf");
+    QCOMPARE(figures({"transcript", "-o", pdf}).status, 0);
+    QString page = pdfText(pdf);
+    for (const char *expected : {"Ada Lovelace", "Elm College", "Student ID: 0042", "First Term: Fall 2026",
+                                 "Calculus, \"honours\""})
+        QVERIFY2(page.contains(QLatin1String(expected)), qPrintable(page));
+    // --name stands in for the name kept; the rest stays.
+    QCOMPARE(figures({"transcript", "-o", pdf, "--name", "Sam Student"}).status, 0);
+    page = pdfText(pdf);
+    QVERIFY2(page.contains(QLatin1String("Sam Student")) && !page.contains(QLatin1String("Ada")), qPrintable(page));
+    QVERIFY2(page.contains(QLatin1String("Elm College")), qPrintable(page));
 }
 
 VELMORA_CORE_TEST_MAIN(tst_FiguresCommand)

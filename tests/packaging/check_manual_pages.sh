@@ -1,16 +1,20 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The two manual pages as man shows them in a terminal 80 columns wide:
+# The three manual pages as man shows them in a terminal 80 columns wide:
 # no warning from man; every entry of a list with its tag (a command's
 # syntax, an option, a file) whole on a line of its own and its text below
-# it, never a tag broken across lines or run into its text; and
-# velmora(1) and velmora-figures(1) saying what lies beside the data file.
-# Usage: check_manual_pages.sh VELMORA.1 VELMORA-FIGURES.1
+# it, never a tag broken across lines or run into its text;
+# velmora(1) and velmora-figures(1) saying what lies beside the data file;
+# and velmora-planner(1) listing exactly the options and panes the program
+# takes, and the files it keeps.
+# Usage: check_manual_pages.sh VELMORA.1 VELMORA-FIGURES.1 VELMORA-PLANNER.1 VELMORA-PLANNER-PROGRAM
 set -u
 . "$(dirname "$0")/common.sh"
 
 velmora_page=$1
 figures_page=$2
+planner_page=$3
+planner=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -74,12 +78,16 @@ says() {
 
 render "$velmora_page" "$work/velmora.txt"
 render "$figures_page" "$work/velmora-figures.txt"
+render "$planner_page" "$work/velmora-planner.txt"
 
 for section in COMMANDS OPTIONS FILES; do
     check_tags "$work/velmora-figures.txt" "$section"
 done
 for section in ENVIRONMENT FILES; do
     check_tags "$work/velmora.txt" "$section"
+done
+for section in OPTIONS PANES FILES; do
+    check_tags "$work/velmora-planner.txt" "$section"
 done
 
 # The three entries whose syntax ran into their text.
@@ -107,5 +115,39 @@ for entry in "snapshots/" "Velmora.lock" "Gpa.sqlite-journal"; do
     grep -qx "       $entry" <<<"$beside" || fail "velmora-figures(1) does not list $entry beside the file"
 done
 says "$text" "Beside the data file (the one --file names, too) stand only these:"
+
+# velmora-planner(1): its tags are exactly the options of the program's own
+# usage and the panes it accepts, each entry a line of its own.
+text="$work/velmora-planner.txt"
+tags() { section "$text" "$1" | sed -n 's/^       \([^ ].*\)$/\1/p'; }
+usage=$("$planner" --help) || fail "velmora-planner --help fails"
+options=$(sed -nE 's/^  (--[a-z]+( [A-Z]+)?) .*/\1/p' <<<"$usage")
+[ -n "$options" ] || fail "velmora-planner --help lists no options"
+if [ "$(tags OPTIONS)" != "$options" ]; then
+    diff <(echo "$options") <(tags OPTIONS) >&2
+    fail "velmora-planner(1) OPTIONS are not those of velmora-planner --help (< program, > page)"
+fi
+# The program names its panes when asked for one it has not.
+refusal=$("$planner" --pane no-such-pane 2>&1 >/dev/null)
+status=$?
+[ "$status" -eq 2 ] || fail "velmora-planner --pane no-such-pane exits with $status, not 2"
+panes=$(sed -nE 's/.*the panes are: (.*)\.$/\1/p' <<<"$refusal" | sed 's/, /\n/g')
+[ -n "$panes" ] || fail "velmora-planner --pane no-such-pane does not list the panes: $refusal"
+if [ "$(tags PANES)" != "$panes" ]; then
+    diff <(echo "$panes") <(tags PANES) >&2
+    fail "velmora-planner(1) PANES are not the panes the program takes (< program, > page)"
+fi
+files=$(tags FILES)
+for entry in '$XDG_DATA_HOME/Velmora/Gpa.sqlite' '$XDG_DATA_HOME/Velmora/snapshots/' \
+             '~/.config/Velmora/Planner.conf'; do
+    grep -qxF "$entry" <<<"$files" || fail "velmora-planner(1) FILES lacks $entry"
+done
+says "$text" "in a table of their own, Names,"
+says "$text" "Clear All empties the figures, not the names."
+says "$text" "This is how Clear All is undone."
+for page in "$work/velmora.txt" "$work/velmora-figures.txt"; do
+    section "$page" "SEE ALSO" | grep -qF "velmora-planner(1)" \
+        || fail "$(basename "$page" .txt)(1) SEE ALSO lacks velmora-planner(1)"
+done
 
 finish

@@ -4,12 +4,13 @@
 # just errors), and carries what software centres show: a summary, a
 # description, a screenshot, this release, a content rating, licences and
 # the desktop entry it launches.
-# Usage: check_metainfo.sh METAINFO_FILE APP_ID VERSION
+# Usage: check_metainfo.sh METAINFO_FILE APP_ID VERSION PROGRAM
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 metainfo=$1
 app_id=$2
 version=$3
+program=$4
 
 [ -f "$metainfo" ] || { echo "FAIL: no metadata at $metainfo" >&2; exit 1; }
 
@@ -38,5 +39,5 @@ check "the screenshot has an https image" has '^    url: https://.+\.png$'
 check "release $version" has "^- version: '${version//./\\.}'$"
 check "a release date" has '^  unix-timestamp: [0-9]+$'
 check "a content rating" has '^ContentRating:'
-check "provides the velmora binary" has '^  - velmora$'
+check "provides the $program binary" has "^  - ${program}\$"
 finish

@@ -6,7 +6,7 @@
 # what `cmake --install` puts under /usr, the documents Debian asks of every
 # package (copyright, changelog, manual page), and lintian, Debian's package
 # checker, reports no error and no warning on it.
-# Usage: check_package.sh CPACK CMAKE BUILD_DIR VERSION APP_ID
+# Usage: check_package.sh CPACK CMAKE BUILD_DIR VERSION APP_ID PLANNER_APP_ID
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 cpack=$1
@@ -14,6 +14,7 @@ cmake=$2
 build=$3
 version=$4
 app_id=$5
+planner_id=$6
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -37,23 +38,28 @@ depends=$(field Depends | tr ',|' '\n\n' | sed -E 's/\(.*\)//; s/^ +//; s/ +$//'
 echo "Depends: $(field Depends)"
 depends_on() { grep -qxF "$1" <<<"$depends"; }
 # The figures are read through SQLite's own library; Qt SQL's SQLite driver
-# is there for the help book.
+# is there for the help book; Qt Charts draws the transcript's chart and the
+# planner's.
 for package in libqt6core6 libqt6gui6 libqt6widgets6 libsqlite3-0 libqt6sql6-sqlite \
-               libqt6printsupport6 libqt6help6; do
+               libqt6printsupport6 libqt6help6 libqt6charts6; do
     depends_on "$package" || fail "Depends lacks $package"
 done
 
 mkdir -p "$work/root"
 dpkg-deb -x "$deb" "$work/root"
 program="$work/root/usr/bin/velmora"
+planner="$work/root/usr/bin/velmora-planner"
 check "the package holds /usr/bin/velmora" [ -x "$program" ]
+check "the package holds /usr/bin/velmora-planner" [ -x "$planner" ]
 
-# Every library the program links comes from a package it depends on.
-if [ -x "$program" ]; then
+# Every library each program links comes from a package it depends on.
+for program in "$program" "$planner"; do
+    [ -x "$program" ] || continue
+    name=$(basename "$program")
     while read -r library; do
         path=$(ldconfig -p | awk -v lib="$library" '$1 == lib { print $NF; exit }')
         if [ -z "$path" ]; then
-            fail "$library, linked by velmora, is not on this system"
+            fail "$library, linked by $name, is not on this system"
             continue
         fi
         owner=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | head -n1 | cut -d: -f1)
@@ -61,10 +67,10 @@ if [ -x "$program" ]; then
         if [ -z "$owner" ]; then
             fail "no package owns $library"
         elif ! depends_on "$owner"; then
-            fail "velmora links $library from $owner, which Depends does not name"
+            fail "$name links $library from $owner, which Depends does not name"
         fi
     done < <(readelf -d "$program" | sed -nE 's/.*\(NEEDED\).*\[(.*)\]/\1/p')
-fi
+done
 
 # Contents: the same files as an install under /usr, owned by root, the
 # program executable and everything else plain readable data.
@@ -77,23 +83,29 @@ if ! diff -u "$work/installed.txt" "$work/packaged.txt" >"$work/contents.diff"; 
     cat "$work/contents.diff" >&2
     fail "package contents differ from cmake --install (- installed, + packaged)"
 fi
-for file in ./usr/bin/velmora ./usr/bin/velmora-figures \
-            ./usr/share/bash-completion/completions/velmora-figures \
-            "./usr/share/applications/$app_id.desktop" \
-            "./usr/share/metainfo/$app_id.metainfo.xml" \
-            "./usr/share/icons/hicolor/scalable/apps/$app_id.svg" \
-            "./usr/share/icons/hicolor/256x256/apps/$app_id.png"; do
+for file in ./usr/bin/velmora ./usr/bin/velmora-figures ./usr/bin/velmora-planner \
+            ./usr/share/bash-completion/completions/velmora-figures; do
     grep -qxF "$file" "$work/packaged.txt" || fail "package lacks $file"
 done
+for id in "$app_id" "$planner_id"; do
+    for file in "./usr/share/applications/$id.desktop" \
+                "./usr/share/metainfo/$id.metainfo.xml" \
+                "./usr/share/icons/hicolor/scalable/apps/$id.svg" \
+                "./usr/share/icons/hicolor/256x256/apps/$id.png"; do
+        grep -qxF "$file" "$work/packaged.txt" || fail "package lacks $file"
+    done
+done
 for file in ./usr/share/doc/velmora/copyright ./usr/share/doc/velmora/changelog.gz \
-            ./usr/share/man/man1/velmora.1.gz ./usr/share/man/man1/velmora-figures.1.gz; do
+            ./usr/share/man/man1/velmora.1.gz ./usr/share/man/man1/velmora-figures.1.gz \
+            ./usr/share/man/man1/velmora-planner.1.gz ./usr/share/velmora/help/pages/planner.html; do
     grep -qxF "$file" "$work/packaged.txt" || fail "package lacks $file"
 done
 awk '$1 ~ /^-/ && $2 != "root/root" { print "  " $NF " owned by " $2 }' "$work/listing.txt" >"$work/owners.txt"
 [ -s "$work/owners.txt" ] && { cat "$work/owners.txt" >&2; fail "files not owned by root"; }
 check "the program is mode 0755" grep -qE '^-rwxr-xr-x .* \./usr/bin/velmora$' "$work/listing.txt"
 check "the companion command is mode 0755" grep -qE '^-rwxr-xr-x .* \./usr/bin/velmora-figures$' "$work/listing.txt"
-awk '$1 ~ /^-/ && $NF !~ /^\.\/usr\/bin\/velmora(-figures)?$/ && $1 != "-rw-r--r--" { print "  " $1 " " $NF }' \
+check "the planner is mode 0755" grep -qE '^-rwxr-xr-x .* \./usr/bin/velmora-planner$' "$work/listing.txt"
+awk '$1 ~ /^-/ && $NF !~ /^\.\/usr\/bin\/velmora(-figures|-planner)?$/ && $1 != "-rw-r--r--" { print "  " $1 " " $NF }' \
     "$work/listing.txt" >"$work/modes.txt"
 [ -s "$work/modes.txt" ] && { cat "$work/modes.txt" >&2; fail "data files not mode 0644"; }
 
@@ -119,10 +131,16 @@ if [ -f "$page" ]; then
     check "the page is velmora(1) of version $version" \
         grep -qE "^\.TH VELMORA 1 \"[0-9]{4}-[0-9]{2}-[0-9]{2}\" \"Velmora ${version//./\\.}\"" <(gzip -dc "$page")
 fi
-page="$work/root/usr/share/man/man1/velmora-figures.1.gz"
-if [ -f "$page" ]; then
+for name in velmora-figures velmora-planner; do
+    page="$work/root/usr/share/man/man1/$name.1.gz"
+    [ -f "$page" ] || continue
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
-    [ -z "$warnings" ] || { echo "$warnings" >&2; fail "man reports warnings on velmora-figures.1"; }
+    [ -z "$warnings" ] || { echo "$warnings" >&2; fail "man reports warnings on $name.1"; }
+done
+page="$work/root/usr/share/man/man1/velmora-planner.1.gz"
+if [ -f "$page" ]; then
+    check "the page is velmora-planner(1) of version $version" \
+        grep -qE "^\.TH VELMORA-PLANNER 1 \"[0-9]{4}-[0-9]{2}-[0-9]{2}\" \"Velmora ${version//./\\.}\"" <(gzip -dc "$page")
 fi
 
 # lintian, the checks Debian runs on every package: no E: and no W: line.

@@ -40,3 +40,17 @@ desktop_key() {
         group == "[Desktop Entry]" && $1 == key { sub(/^[^=]*=/, ""); print; exit }
     ' "$1"
 }
+
+# desktop_actions FILE: "NAME=COMMAND" of each action that the entry's
+# Actions key names, in its order, one a line.
+desktop_actions() {
+    local id
+    for id in $(desktop_key "$1" Actions | tr ';' ' '); do
+        awk -F= -v group="[Desktop Action $id]" '
+            /^\[/ { inside = ($0 == group); next }
+            inside && $1 == "Name" { sub(/^[^=]*=/, ""); name = $0 }
+            inside && $1 == "Exec" { sub(/^[^=]*=/, ""); exec = $0 }
+            END { print name "=" exec }
+        ' "$1"
+    done
+}

@@ -13,7 +13,9 @@ using namespace velmora;
 using namespace velmora::testing;
 
 Q_DECLARE_METATYPE(velmora::GradeFigures)
+Q_DECLARE_METATYPE(velmora::GradeNames)
 Q_DECLARE_METATYPE(velmora::ExchangeFormat)
+Q_DECLARE_METATYPE(velmora::ExchangeReader)
 
 namespace {
 
@@ -38,6 +40,32 @@ GradeFigures fullRecord()
 QByteArray exported(const GradeFigures &figures, ExchangeFormat format)
 {
     const ExportResult result = exportFigures(figures, format);
+    if (!result.error.isEmpty())
+        qWarning("%s", qPrintable(result.error));
+    return result.data;
+}
+
+// Every name a different text.
+GradeNames fullNames()
+{
+    GradeNames names;
+    int i = 0;
+    for (const QString &field : GradeNames::fields())
+        names.setText(field, QStringLiteral("Name %1").arg(++i));
+    return names;
+}
+
+GradeNames namesWith(std::initializer_list<std::pair<const char *, QString>> texts)
+{
+    GradeNames names;
+    for (const auto &[field, text] : texts)
+        names.setText(QLatin1String(field), text);
+    return names;
+}
+
+QByteArray exportedWithNames(const GradeFigures &figures, const GradeNames &names, ExchangeFormat format)
+{
+    const ExportResult result = exportFigures(figures, names, format);
     if (!result.error.isEmpty())
         qWarning("%s", qPrintable(result.error));
     return result.data;
@@ -73,6 +101,14 @@ private slots:
     void guessesTheFormat();
     void listsTheChanges();
     void listsTheChangesMade();
+    void namesRoundTrip_data();
+    void namesRoundTrip();
+    void filesWithoutNamesLeaveThemAsTheyAre_data();
+    void filesWithoutNamesLeaveThemAsTheyAre();
+    void namesFollowTheFiguresUnchanged();
+    void refusesBadNames_data();
+    void refusesBadNames();
+    void listsTheNamesChanged();
 };
 
 void tst_FiguresExchange::roundTripIsExact_data()
@@ -436,6 +472,173 @@ void tst_FiguresExchange::listsTheChangesMade()
     incoming.setText(QStringLiteral("quartergpa3"), QStringLiteral("1"));
     QVERIFY(changesText(figureChanges(current, incoming), ChangeTense::Changed).startsWith(u"2 fields changed:\n"));
     QCOMPARE(changesText({}, ChangeTense::Changed), QStringLiteral("Nothing changed.\n"));
+}
+
+void tst_FiguresExchange::namesRoundTrip_data()
+{
+    QTest::addColumn<GradeNames>("names");
+    QTest::addColumn<ExchangeFormat>("format");
+    QTest::addColumn<ExchangeReader>("reader");
+
+    const QList<std::pair<const char *, GradeNames>> sets = {
+        {"no names", GradeNames()},
+        {"every name", fullNames()},
+        {"odd texts", namesWith({{"student", QStringLiteral("Ada \"the first\", Lovelace")},
+                                 {"school", QStringLiteral(" =1+2")},
+                                 {"studentid", QStringLiteral("-0042")},
+                                 {"termname1", QStringLiteral("Fall\r\n2026")},
+                                 {"term4class6", QString::fromUtf8("Z\u00fcrich \U0001F600")},
+                                 {"term10class1", QStringLiteral("@home")},
+                                 {"letterscale", QStringLiteral("A=4.00\nA -=3.67\nF=0.00")}})},
+    };
+    for (const auto &[name, names] : sets) {
+        QTest::addRow("%s, CSV", name) << names << ExchangeFormat::Csv << ExchangeReader::AnyProgram;
+        QTest::addRow("%s, CSV for a spreadsheet", name) << names << ExchangeFormat::Csv << ExchangeReader::Spreadsheet;
+        QTest::addRow("%s, JSON", name) << names << ExchangeFormat::Json << ExchangeReader::AnyProgram;
+    }
+}
+
+// A file written with the names gives back the figures and every name
+// text for text, the empty ones too: importing it sets the names.
+void tst_FiguresExchange::namesRoundTrip()
+{
+    QFETCH(GradeNames, names);
+    QFETCH(ExchangeFormat, format);
+    QFETCH(ExchangeReader, reader);
+    const GradeFigures figures = threeTerms();
+    const ExportResult out = exportFigures(figures, names, format, reader);
+    QVERIFY2(out.error.isEmpty(), qPrintable(out.error));
+    const ImportResult in = importFigures(out.data, format);
+    QVERIFY2(in.error.isEmpty(), qPrintable(in.error));
+    QCOMPARE(*in.figures, figures);
+    QVERIFY(in.names.has_value());
+    QCOMPARE(*in.names, names);
+    QCOMPARE(exportFigures(*in.figures, *in.names, format, reader).data, out.data);
+    QCOMPARE(guessFormat(out.data), format);
+}
+
+void tst_FiguresExchange::filesWithoutNamesLeaveThemAsTheyAre_data()
+{
+    QTest::addColumn<ExchangeFormat>("format");
+    QTest::addColumn<QByteArray>("data");
+    // Written as before there were names, and as a user might write one by hand.
+    QTest::newRow("CSV of the figures alone") << ExchangeFormat::Csv << exported(threeTerms(), ExchangeFormat::Csv);
+    QTest::newRow("JSON of the figures alone") << ExchangeFormat::Json << exported(threeTerms(), ExchangeFormat::Json);
+    QByteArray shuffled = exported(threeTerms(), ExchangeFormat::Json);
+    shuffled.replace("{\n  \"quartergpa1\": \"24\",\n", "{\n").replace("\n}\n", ",\n\"quartergpa1\": \"24\"}");
+    QTest::newRow("JSON in another order") << ExchangeFormat::Json << shuffled;
+}
+
+void tst_FiguresExchange::filesWithoutNamesLeaveThemAsTheyAre()
+{
+    QFETCH(ExchangeFormat, format);
+    QFETCH(QByteArray, data);
+    const ImportResult in = importFigures(data, format);
+    QVERIFY2(in.error.isEmpty(), qPrintable(in.error));
+    QCOMPARE(*in.figures, threeTerms());
+    QVERIFY(!in.names.has_value());
+}
+
+// The names come after the 142 fields, whose lines are those of a file
+// without names, byte for byte.
+void tst_FiguresExchange::namesFollowTheFiguresUnchanged()
+{
+    const GradeFigures figures = threeTerms();
+    GradeNames names = fullNames();
+    names.setTermName(1, QStringLiteral("Fall \"26\""));
+
+    const QByteArray csv = exportedWithNames(figures, names, ExchangeFormat::Csv);
+    QVERIFY(csv.startsWith(exported(figures, ExchangeFormat::Csv)));
+    QCOMPARE(csv.count("\r\n"), 1 + GradeRecord::FieldCount + GradeNames::FieldCount);
+    QVERIFY(csv.contains("\r\ntenthquarterhours6,the hours of class 6 of term 10,\"\"\r\n"
+                         "student,the student's name,\"Name 1\"\r\n"
+                         "school,the school,\"Name 2\"\r\n"
+                         "studentid,the student ID,\"Name 3\"\r\n"
+                         "termname1,the name of term 1,\"Fall \"\"26\"\"\"\r\n"));
+    QVERIFY(csv.contains("\r\nterm3class2,the name of class 2 of term 3,\"Name 27\"\r\n"));
+    QVERIFY(csv.endsWith("\r\nletterscale,the letter scale,\"Name 74\"\r\n"));
+
+    const QByteArray json = exportedWithNames(figures, names, ExchangeFormat::Json);
+    QByteArray figuresOnly = exported(figures, ExchangeFormat::Json);
+    figuresOnly.chop(3);   // "\n}\n"
+    QVERIFY(json.startsWith(figuresOnly + ",\n  \"student\": \"Name 1\",\n  \"school\": \"Name 2\",\n"));
+    QVERIFY(json.contains("\n  \"termname1\": \"Fall \\\"26\\\"\",\n"));
+    QVERIFY(json.endsWith(",\n  \"letterscale\": \"Name 74\"\n}\n"));
+    QJsonParseError error;
+    const QJsonObject object = QJsonDocument::fromJson(json, &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(object.size(), GradeRecord::FieldCount + GradeNames::FieldCount);
+    for (const QString &field : GradeNames::fields())
+        QCOMPARE(object.value(field).toString(), names.text(field));
+}
+
+void tst_FiguresExchange::refusesBadNames_data()
+{
+    QTest::addColumn<ExchangeFormat>("format");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("message");
+
+    const ExchangeFormat csv = ExchangeFormat::Csv;
+    const ExchangeFormat json = ExchangeFormat::Json;
+    const QByteArray fullCsv = exportedWithNames(GradeFigures(), GradeNames(), csv);
+    const QByteArray figuresCsv = exported(GradeFigures(), csv);
+    QByteArray figuresJson = exported(GradeFigures(), json);
+    figuresJson.chop(3);
+
+    QTest::newRow("CSV: cut off among the names")
+        << csv << fullCsv.left(fullCsv.indexOf("\r\nterm2class1,") + 2)
+        << "The file lacks 55 of the 74 names: term2class1 (the name of class 1 of term 2), term2class2 "
+           "(the name of class 2 of term 2), term2class3 (the name of class 3 of term 2), term2class4 (the name of "
+           "class 4 of term 2), term2class5 (the name of class 5 of term 2) and 50 more.";
+    QTest::newRow("CSV: one name alone") << csv << figuresCsv + "school,x,\"Elm\"\r\n"
+        << "The file lacks 73 of the 74 names: student (the student's name), studentid (the student ID), "
+           "termname1 (the name of term 1), termname2 (the name of term 2), termname3 (the name of term 3) and "
+           "68 more.";
+    QTest::newRow("CSV: a name twice") << csv << fullCsv + "termname3,again,\"x\"\r\n"
+        << "Line 218: the field termname3 (the name of term 3) is there twice; it was first on line 149.";
+    QTest::newRow("CSV: a name in other letters") << csv << figuresCsv + "Student,x,\"Ada\"\r\n"
+        << "Line 144: there is no field named \"Student\".";
+    QTest::newRow("CSV: no class 7") << csv << figuresCsv + "term1class7,x,\"Ada\"\r\n"
+        << "Line 144: there is no field named \"term1class7\".";
+    QTest::newRow("JSON: a name that is a number") << json << figuresJson + ",\n  \"studentid\": 42\n}\n"
+        << "Line 144: the value of studentid (the student ID) is not text in quotes; every name is kept as text, "
+           "such as \"Fall 2026\".";
+    QTest::newRow("JSON: names without figures") << json << QByteArray("{\"student\": \"Ada\"}")
+        << "The file lacks 142 of the 142 fields: quartergpa1 (the points of term 1), quartergpa2 (the points "
+           "of term 2), quartergpa3 (the points of term 3), quartergpa4 (the points of term 4), quartergpa5 "
+           "(the points of term 5) and 137 more.";
+}
+
+void tst_FiguresExchange::refusesBadNames()
+{
+    QFETCH(ExchangeFormat, format);
+    QFETCH(QByteArray, data);
+    const ImportResult result = importFigures(data, format);
+    QVERIFY(!result.figures.has_value());
+    QVERIFY(!result.names.has_value());
+    QTEST(result.error, "message");
+}
+
+// A name in an import's list of changes, and a name that no file can carry.
+void tst_FiguresExchange::listsTheNamesChanged()
+{
+    const GradeNames current = namesWith({{"student", QStringLiteral("Ada")}, {"termname2", QStringLiteral("Spring")}});
+    const GradeNames incoming = namesWith({{"student", QStringLiteral("Ada")}, {"term1class3", QStringLiteral("Optics")}});
+    const QList<FieldChange> changes = nameChanges(current, incoming);
+    QCOMPARE(changes, (QList<FieldChange>{{"termname2", "Spring", ""}, {"term1class3", "", "Optics"}}));
+    QCOMPARE(changesText(changes), QString::fromUtf8(
+        "2 fields would change:\n"
+        "  the name of term 2 (termname2): \u201CSpring\u201D -> \u201C\u201D\n"
+        "  the name of class 3 of term 1 (term1class3): \u201C\u201D -> \u201COptics\u201D\n"));
+    QVERIFY(nameChanges(incoming, incoming).isEmpty());
+
+    for (const ExchangeFormat format : {ExchangeFormat::Csv, ExchangeFormat::Json}) {
+        const ExportResult out =
+            exportFigures(GradeFigures(), namesWith({{"term2class1", QStringLiteral("x") + QChar(0xD800)}}), format);
+        QVERIFY(out.data.isEmpty());
+        QCOMPARE(out.error, QStringLiteral("The text of term2class1 (the name of class 1 of term 2) holds half of a "
+                                           "surrogate pair, a character that no text file can carry."));
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_FiguresExchange)

@@ -20,6 +20,7 @@ private slots:
     void wholeText_data();
     void wholeText();
     void marksWhatIsLeftOut();
+    void namesLabelWhatIsShown();
 };
 
 void tst_ShowText::wholeText_data()
@@ -115,6 +116,55 @@ void tst_ShowText::marksWhatIsLeftOut()
     for (const ReportNote &note : report.notes())
         QCOMPARE(lines.count(QStringLiteral("  * ") + note.text), 1);
     QCOMPARE(lines.size() - heading - 2, report.notes().size());   // the notes and the final ""
+}
+
+// The student's lines first; a term's name after its caption; a column of
+// class names only in a term where a shown class has one; names of what is
+// not shown (an empty term, a class without figures) nowhere.
+void tst_ShowText::namesLabelWhatIsShown()
+{
+    GradeNames names;
+    names.setStudent(QStringLiteral("Ada Lovelace"));
+    names.setStudentId(QStringLiteral("0042"));
+    names.setTermName(1, QStringLiteral("Fall 2026"));
+    names.setClassName(1, 2, QStringLiteral("Calculus I"));
+    names.setClassName(1, 5, QStringLiteral("Never taken"));
+    names.setTermName(3, QStringLiteral("Spring\n%1 2027"));
+    names.setClassName(3, 1, QString(30, QLatin1Char('x')));
+    names.setTermName(9, QStringLiteral("Not there"));
+    names.setLetterScale(QStringLiteral("A=4.00"));
+    QCOMPARE(showText(FiguresReport::build(threeTerms(), QChar('.')), 2, names), QString::fromUtf8(
+        "Student: Ada Lovelace\n"
+        "Student ID: 0042\n"
+        "\n"
+        "First Term: Fall 2026\n"
+        "  class  name        grade  hours\n"
+        "      1              4      3\n"
+        "      2  Calculus I  3      4\n"
+        "  from its classes: term points 24, term hours 7, term G.P.A 3.43\n"
+        "  cumulative G.P.A after term 1, from the stored term figures: 3.43\n"
+        "\n"
+        "Second Term\n"
+        "  class  grade  hours\n"
+        "      1  3.67   3\n"
+        "      2  3.33   4\n"
+        "      3  2.67   3\n"
+        "  from its classes: term points 32.34, term hours 10, term G.P.A 3.23\n"
+        "  cumulative G.P.A after term 2, from the stored term figures: 3.31\n"
+        "\n"
+        "Third Term: Spring\u240A%1 2027\n"
+        "  class  name                       grade  hours\n"
+        "      1  xxxxxxxxxxxxxxxxxxxxxxxx\u2026  3.5    3\n"
+        "  from its classes: term points 10.5, term hours 3, term G.P.A 3.50\n"
+        "  cumulative G.P.A after term 3, from the stored term figures: 3.34\n"
+        "\n"
+        "From the stored term figures: total points 66.84, total hours 20, cumulative G.P.A 3.34 (terms 1 to 3 counted)\n"));
+
+    // Names alone, without a figure.
+    GradeNames school;
+    school.setSchool(QStringLiteral("Elm College"));
+    QCOMPARE(showText(FiguresReport::build(GradeFigures(), QChar('.')), 2, school),
+             QStringLiteral("School: Elm College\n\nNo figures have been entered.\n"));
 }
 
 QTEST_APPLESS_MAIN(tst_ShowText)

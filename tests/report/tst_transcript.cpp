@@ -32,6 +32,15 @@ QString pdfText(const QString &file)
     return toolOutput(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).simplified();
 }
 
+// The text of one page alone.
+QString pdfPageText(const QString &file, int page)
+{
+    const QString number = QString::number(page);
+    return toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-f"), number, QStringLiteral("-l"), number, file,
+                                                    QStringLiteral("-")})
+        .simplified();
+}
+
 QString pdfInfo(const QString &file, const QString &key)
 {
     const QStringList lines = toolOutput(QStringLiteral("pdfinfo"), {file}).split(QLatin1Char('\n'));
@@ -52,11 +61,14 @@ private slots:
     void initTestCase();
     void everyFigureAsText_data();
     void everyFigureAsText();
+    void schoolAndStudentId_data();
+    void schoolAndStudentId();
     void fontsAreEmbedded();
     void pageSizeFromTheLocale_data();
     void pageSizeFromTheLocale();
     void validForAnyFigure_data();
     void validForAnyFigure();
+    void namesOnThePage();
 
 private:
     QString write(const GradeFigures &figures, QChar separator, const TranscriptOptions &options);
@@ -148,6 +160,15 @@ void tst_Transcript::everyFigureAsText()
     for (const QString &expected : texts)
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") + text));
     QTEST(pdfInfo(path, QStringLiteral("Pages")).toInt(), "pages");
+    // Each page says which it is of how many, and only its own number.
+    QFETCH(int, pages);
+    for (int page = 1; page <= pages; ++page) {
+        const QString own = pdfPageText(path, page);
+        for (int other = 1; other <= pages; ++other) {
+            const QString footer = QStringLiteral("Page %1 of %2").arg(other).arg(pages);
+            QVERIFY2(own.contains(footer) == (other == page), qPrintable(footer + QStringLiteral(" on: ") + own));
+        }
+    }
     // A page for a reader asks no one to press anything on a screen.
     QVERIFY2(!text.contains(QStringLiteral("Press ")), qPrintable(text));
 
@@ -158,6 +179,42 @@ void tst_Transcript::everyFigureAsText()
     const QStringList words = text.mid(chart).split(QLatin1Char(' '));
     for (const QString &label : chartLabels)
         QVERIFY2(words.contains(label), qPrintable(label));
+}
+
+// The heading names the student, the school and the ID, each only where
+// given, in that order under the title.
+void tst_Transcript::schoolAndStudentId_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("school");
+    QTest::addColumn<QString>("studentId");
+    QTest::addColumn<QString>("heading");
+
+    QTest::newRow("all three") << "Ada Lovelace" << "Northfield College" << "S-20931"
+                               << "Grade Transcript Ada Lovelace Northfield College Student ID: S-20931 Sunday";
+    QTest::newRow("school alone") << "" << "Northfield College" << ""
+                                  << "Grade Transcript Northfield College Sunday";
+    QTest::newRow("ID alone") << "" << "" << "0042" << "Grade Transcript Student ID: 0042 Sunday";
+    QTest::newRow("none") << "" << "" << "" << "Grade Transcript Sunday";
+}
+
+void tst_Transcript::schoolAndStudentId()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, school);
+    QFETCH(QString, studentId);
+    QFETCH(QString, heading);
+    TranscriptOptions options;
+    options.name = name;
+    options.school = school;
+    options.studentId = studentId;
+    options.date = QDate(2026, 12, 13);
+    options.locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
+    const QString path = write(threeTerms(), QChar('.'), options);
+    QVERIFY(!path.isEmpty());
+    const QString text = pdfText(path);
+    QVERIFY2(text.startsWith(heading), qPrintable(text));
+    QCOMPARE(text.contains(QStringLiteral("Student ID")), !studentId.isEmpty());
 }
 
 void tst_Transcript::fontsAreEmbedded()
@@ -258,6 +315,31 @@ void tst_Transcript::validForAnyFigure()
         if (number && word.endsWith(QLatin1String(".0")))
             QVERIFY2(value >= 0 && value <= 100, qPrintable(word));
     }
+}
+
+// The school and the ID under the name, a term's name in its heading, and
+// a class's name after its number.
+void tst_Transcript::namesOnThePage()
+{
+    TranscriptOptions options;
+    options.name = QStringLiteral("Ada Lovelace");
+    options.school = QStringLiteral("Elm College");
+    options.studentId = QStringLiteral("0042");
+    options.date = QDate(2026, 12, 13);
+    options.locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
+    options.names.setTermName(1, QStringLiteral("Fall 2026"));
+    options.names.setClassName(1, 2, QStringLiteral("Calculus I"));
+    options.names.setClassName(1, 6, QStringLiteral("Dropped"));   // no figures: not shown
+    options.names.setTermName(5, QStringLiteral("Unused"));       // no figures: not shown
+    const QString path = write(threeTerms(), QChar('.'), options);
+    QVERIFY(!path.isEmpty());
+    const QString text = pdfText(path);
+    for (const QString &expected : {QStringLiteral("Ada Lovelace Elm College Student ID: 0042 Sunday, 13 December 2026"),
+                                    QStringLiteral("First Term: Fall 2026"), QStringLiteral("Class Grade Hours 1 4 3 2 Calculus I 3 4"),
+                                    QStringLiteral("Third Term Class Grade Hours"),
+                                    QStringLiteral("Term G.P.A: 3.43")})
+        QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") + text));
+    QVERIFY2(!text.contains(QStringLiteral("Dropped")) && !text.contains(QStringLiteral("Unused")), qPrintable(text));
 }
 
 QTEST_MAIN(tst_Transcript)

@@ -114,6 +114,11 @@ void tst_PlannerEditOnScreens::plannerStoresWhatTheScreensStore_data()
 
     QTest::newRow("first class of an empty file") << false << Fields{} << 1 << Typing{{1, "4", "3"}};
     QTest::newRow("a third class") << false << termOne() << 1 << Typing{{3, "2.5", "4"}};
+    Fields threeTerms = termOne();
+    threeTerms.insert({{points(2), "8"}, {termHours(2), "4"}, {points(3), "9.5"}, {termHours(3), "3"}});
+    // Term 4's hours boxes carry a capitalised name.
+    QTest::newRow("term 4 joins three terms") << false << threeTerms << 4 << Typing{{2, "3.33", "3"}};
+    QTest::newRow("term 4's first class") << false << threeTerms << 4 << Typing{{1, "3.67", "4"}};
     QTest::newRow("a class of term 10") << false << termOne() << 10 << Typing{{1, "3.67", "3"}};
     QTest::newRow("the second term joins the totals") << false << termOne() << 2 << Typing{{1, "2", "4"}};
     QTest::newRow("typed as it is stored") << false << termOne() << 1 << Typing{{2, "3", "3"}};

@@ -316,7 +316,7 @@ void tst_Replacement::restorePutsBackTheNames()
     const GradeNames snapshotNames = namesOf(DataHome::file());
     Snapshots snapshots(DataHome::file());
     QString taken;
-    QVERIFY(snapshots.take(&taken));
+    QVERIFY(snapshots.take(Snapshots::Reason::ClearAll, &taken));
     QCOMPARE(namesOf(taken), snapshotNames);   // the copy carries them
 
     // Since then: other figures, other names (or none).
@@ -346,7 +346,7 @@ void tst_Replacement::restoreOfNamesFailsWhole()
     storeNames(DataHome::file(), {{QStringLiteral("student"), QStringLiteral("Ada")}});
     Snapshots snapshots(DataHome::file());
     QString taken;
-    QVERIFY(snapshots.take(&taken));
+    QVERIFY(snapshots.take(Snapshots::Reason::ClearAll, &taken));
     {
         PlainConnection plain;
         QCOMPARE(plain.setField(QStringLiteral("quartergpa1"), QStringLiteral("9")), QString());

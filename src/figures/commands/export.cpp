@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// velmora-figures export: every figure exactly as stored, as CSV or JSON.
+// velmora-figures export: every figure and name exactly as stored, as CSV
+// or JSON.
 
 #include "figures/command.h"
 #include "figures/context.h"
@@ -17,9 +18,9 @@ namespace velmora {
 namespace {
 
 const QCommandLineOption Format(QStringLiteral("format"),
-                                QStringLiteral("csv (the default) or json: every figure exactly as stored, which "
-                                               "import reads back; table: your classes and terms with their G.P.A, "
-                                               "to read in a spreadsheet."),
+                                QStringLiteral("csv (the default) or json: every figure and name exactly as "
+                                               "stored, which import reads back; table: your classes and terms "
+                                               "with their G.P.A, to read in a spreadsheet."),
                                 QStringLiteral("FORMAT"), QStringLiteral("csv"));
 const QCommandLineOption OutputTo({QStringLiteral("o"), QStringLiteral("output")},
                                   QStringLiteral("Write to FILE (standard output unless given; - is standard output)."),
@@ -31,12 +32,13 @@ const QCommandLineOption OpenAfter(QStringLiteral("open"),
 
 // The figures in the format asked for. A file to be opened goes to a
 // spreadsheet, so its CSV keeps formula-like texts as text.
-ExportResult exportAs(bool table, ExchangeFormat exchange, const GradeFigures &figures, const Context &context,
-                      bool opened)
+ExportResult exportAs(bool table, ExchangeFormat exchange, const GradeFigures &figures, const GradeNames &names,
+                      const Context &context, bool opened)
 {
     if (table)
         return exportTable(FiguresReport::build(figures, context.decimalSeparator));
-    return exportFigures(figures, exchange, opened ? ExchangeReader::Spreadsheet : ExchangeReader::AnyProgram);
+    return exportFigures(figures, names, exchange,
+                         opened ? ExchangeReader::Spreadsheet : ExchangeReader::AnyProgram);
 }
 
 int run(Context &context)
@@ -53,10 +55,11 @@ int run(Context &context)
         return Output::complain(Usage, QStringLiteral("--open needs a file, not standard output"));
 
     GradeFigures figures;
+    GradeNames names;
     QString error;
-    if (!context.file.read(&figures, &error))
+    if (!context.file.read(&figures, table ? nullptr : &names, &error))
         return Output::complain(Refused, error);
-    const ExportResult result = exportAs(table, exchange, figures, context, context.isSet(OpenAfter));
+    const ExportResult result = exportAs(table, exchange, figures, names, context, context.isSet(OpenAfter));
     if (!result.error.isEmpty())
         return Output::complain(Refused, result.error);
     // Standard output is the export itself: the note goes to the error output.
@@ -88,7 +91,8 @@ const Command &exportCommand()
     static const Command command{
         .name = QStringLiteral("export"),
         .summary = QStringLiteral("the figures as CSV or JSON, or as a table for a spreadsheet"),
-        .description = QStringLiteral("Writes every one of your figures exactly as stored, as CSV or JSON, which "
+        .description = QStringLiteral("Writes every one of your figures exactly as stored, then your names (yours, "
+                                      "your school's, your ID, the terms' and classes'), as CSV or JSON, which "
                                       "import reads back; or, with --format table, your classes and terms with "
                                       "their G.P.A as a table to read in a spreadsheet."),
         .options = {Format, OutputTo, OpenAfter},

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// velmora-figures import: the figures of a file made by export, checked
-// whole, after a snapshot of those they replace.
+// velmora-figures import: the figures (and the names, where the file has
+// them) of a file made by export, checked whole, after a snapshot of those
+// they replace.
 
 #include "figures/command.h"
 #include "figures/context.h"
@@ -70,17 +71,22 @@ int run(Context &context)
 
     if (!context.isSet(DryRun) && !context.file.takeLock(&error))
         return Output::complain(Refused, withNothingChanged(error));
-    // Into a file not made yet, every text is a change from the empty record.
+    // Into a file not made yet, every text is a change from the empty
+    // record. The names are read only where the file brings names.
     GradeFigures current;
-    if (QFileInfo::exists(context.dataFile) && !context.file.read(&current, &error))
+    GradeNames currentNames;
+    if (QFileInfo::exists(context.dataFile)
+        && !context.file.read(&current, incoming.names ? &currentNames : nullptr, &error))
         return Output::complain(Refused, error);
-    const QList<FieldChange> changes = figureChanges(current, *incoming.figures);
+    QList<FieldChange> changes = figureChanges(current, *incoming.figures);
+    if (incoming.names)
+        changes += nameChanges(currentNames, *incoming.names);
     if (context.isSet(DryRun)) {
         context.out.say(changesText(changes) + QStringLiteral("\nNothing was changed (--dry-run)."));
         return Done;
     }
     QString kept;
-    if (!context.file.write(*incoming.figures, &kept, &error))
+    if (!context.file.write(*incoming.figures, incoming.names, &kept, &error))
         return Output::complain(Refused, error);
     context.out.say(changesText(changes, ChangeTense::Changed));
     if (!kept.isEmpty())
@@ -96,8 +102,10 @@ const Command &importCommand()
     static const Command command{
         .name = QStringLiteral("import"),
         .summary = QStringLiteral("figures from a CSV or JSON file made by export"),
-        .description = QStringLiteral("Replaces your figures with those of FILE, made by export. The whole file is "
-                                      "checked first; the figures replaced are kept as a snapshot."),
+        .description = QStringLiteral("Replaces your figures with those of FILE, made by export, and your names "
+                                      "with its names where it has them (a file made before there were names "
+                                      "leaves them as they are). The whole file is checked first; the figures "
+                                      "and names replaced are kept as a snapshot."),
         .options = {DryRun, Format},
         .arguments = QStringLiteral("FILE"),
         .argumentsHelp = QStringLiteral("The CSV or JSON file to read."),

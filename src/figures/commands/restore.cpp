@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// velmora-figures restore: a snapshot's figures back in the data file,
-// after a snapshot of those they replace.
+// velmora-figures restore: a snapshot's figures and names back in the data
+// file, after a snapshot of those they replace.
 
 #include "figures/command.h"
 #include "figures/context.h"
@@ -35,18 +35,21 @@ int run(Context &context)
     // that cannot be put back leaves nothing behind, not even a lock.
     QString error;
     GradeFigures figures;
-    if (!FiguresFile::readOther(chosen, &figures, &error))
+    GradeNames names;
+    if (!FiguresFile::readOther(chosen, &figures, &error, &names))
         return Output::complain(Refused, QStringLiteral("%1 cannot be put back: %2").arg(QDir::toNativeSeparators(chosen), error));
     if (!context.file.takeLock(&error))
         return Output::complain(Refused, withNothingChanged(error));
     GradeFigures current;
-    if (!context.file.read(&current, &error))
+    GradeNames currentNames;
+    if (!context.file.read(&current, &currentNames, &error))
         return Output::complain(Refused, error);
     QString kept;
     if (!snapshots.restore(chosen, &kept))
         return Output::complain(Refused, snapshots.error());
     context.out.say(QStringLiteral("Put back the figures of %1.").arg(QDir::toNativeSeparators(chosen)));
-    context.out.say(changesText(figureChanges(current, figures), ChangeTense::Changed));
+    context.out.say(changesText(figureChanges(current, figures) + nameChanges(currentNames, names),
+                                ChangeTense::Changed));
     context.out.say(QStringLiteral("The figures it replaced are kept in %1.").arg(QDir::toNativeSeparators(kept)));
     return Done;
 }
@@ -58,8 +61,8 @@ const Command &restoreCommand()
     static const Command command{
         .name = QStringLiteral("restore"),
         .summary = QStringLiteral("puts a snapshot back"),
-        .description = QStringLiteral("Puts a snapshot of your figures back (the newest unless named), after a "
-                                      "snapshot of the figures it replaces."),
+        .description = QStringLiteral("Puts a snapshot of your figures and names back (the newest unless named), "
+                                      "after a snapshot of those it replaces."),
         .arguments = QStringLiteral("[SNAPSHOT]"),
         .argumentsHelp = QStringLiteral("A snapshot's file name as 'snapshots' lists it, or its path."),
         .run = run,

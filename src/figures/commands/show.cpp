@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// velmora-figures show: the figures as the screens give them, with notes.
+// velmora-figures show: the figures as the screens give them, with notes
+// and the names beside them.
 
 #include "figures/command.h"
 #include "figures/context.h"
@@ -15,10 +16,11 @@ namespace {
 int run(Context &context)
 {
     GradeFigures figures;
+    GradeNames names;
     QString error;
-    if (!context.file.read(&figures, &error))
+    if (!context.file.read(&figures, &names, &error))
         return Output::complain(Refused, error);
-    context.out.say(showText(FiguresReport::build(figures, context.decimalSeparator), context.decimals));
+    context.out.say(showText(FiguresReport::build(figures, context.decimalSeparator), context.decimals, names));
     if (isVelmoraOpenOn(context.dataFile))
         context.out.say(QStringLiteral("\n") + openWindowNote());
     return Done;
@@ -32,7 +34,8 @@ const Command &showCommand()
         .name = QStringLiteral("show"),
         .summary = QStringLiteral("the figures as a table: every term, its G.P.A and the cumulative G.P.A"),
         .description = QStringLiteral("Shows your figures: each term's classes, points, hours and G.P.A, then the "
-                                      "totals and the cumulative G.P.A."),
+                                      "totals and the cumulative G.P.A; with your name, school and ID, and the "
+                                      "names of terms and classes, where you have given them."),
         .takesDecimals = true,
         .run = run,
     };

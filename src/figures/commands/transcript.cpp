@@ -20,8 +20,10 @@ const QCommandLineOption OutputTo({QStringLiteral("o"), QStringLiteral("output")
                                 QStringLiteral("Write the PDF to FILE (a dated name in your documents folder "
                                                "unless given)."),
                                 QStringLiteral("FILE"));
-const QCommandLineOption StudentName(QStringLiteral("name"), QStringLiteral("Print TEXT as the student's name."),
-                              QStringLiteral("TEXT"));
+const QCommandLineOption StudentName(QStringLiteral("name"),
+                                     QStringLiteral("Print TEXT as the student's name (in place of the name kept "
+                                                    "with your figures)."),
+                                     QStringLiteral("TEXT"));
 const QCommandLineOption OpenAfter(QStringLiteral("open"), QStringLiteral("Open the PDF in your desktop's viewer."));
 
 int run(Context &context)
@@ -29,14 +31,16 @@ int run(Context &context)
     if (context.isSet(OutputTo) && context.value(OutputTo).isEmpty())
         return Output::complain(Usage, QStringLiteral("--output needs a file name (- for standard output)"));
     GradeFigures figures;
+    GradeNames names;
     QString error;
-    if (!context.file.read(&figures, &error))
+    if (!context.file.read(&figures, &names, &error))
         return Output::complain(Refused, error);
 
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
-    error = context.drawing->write(FiguresReport::build(figures, context.decimalSeparator), context.value(StudentName),
+    const QString student = context.isSet(StudentName) ? context.value(StudentName) : names.student();
+    error = context.drawing->write(FiguresReport::build(figures, context.decimalSeparator), names, student,
                                    QDate::currentDate(), context.decimals, &buffer);
     if (!error.isEmpty())
         return Output::complain(Refused, error);
@@ -62,7 +66,8 @@ const Command &transcriptCommand()
         .name = QStringLiteral("transcript"),
         .summary = QStringLiteral("a PDF of the figures with a chart, to keep or hand in"),
         .description = QStringLiteral("Writes your figures as a PDF of one or two pages, with a chart of the G.P.A "
-                                      "term by term."),
+                                      "term by term, and your name, school and ID and the names of terms and "
+                                      "classes where you have given them."),
         .options = {OutputTo, StudentName, OpenAfter},
         .takesDecimals = true,
         .draws = true,

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QList>
+#include <QScrollArea>
+#include <QTimer>
+
+class QLabel;
+class QPdfDocument;
+class QVBoxLayout;
+
+namespace velmora {
+
+// A PDF's pages one under the other, each as wide as the view, drawn by
+// Qt PDF at the screen's pixel ratio, so a page reads sharp at any scale.
+class PdfPreview : public QScrollArea
+{
+    Q_OBJECT
+public:
+    explicit PdfPreview(QWidget *parent = nullptr);
+    ~PdfPreview() override;
+
+    // Shows `pdf`; an empty one shows nothing.
+    void setPdf(const QByteArray &pdf);
+    int pageCount() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void drawPages();
+
+    QPdfDocument *m_document;
+    QByteArray m_bytes;
+    QBuffer m_buffer;
+    QWidget *m_pages;
+    QVBoxLayout *m_layout;
+    QList<QLabel *> m_labels;
+    QTimer m_redraw;
+};
+
+} // namespace velmora
