@@ -202,11 +202,18 @@ void ChartPane::applyPalette()
     c->setBackgroundRoundness(0);
     c->setTitleBrush(colours.brush(QPalette::Text));
     c->legend()->setLabelColor(colours.color(QPalette::Text));
+    // The grid a fifth of the way from the ground to the words: faint, and
+    // seen on either ground.
+    const QColor ground = colours.color(QPalette::Base);
+    const QColor words = colours.color(QPalette::Text);
+    const auto mix = [](int a, int b) { return (4 * a + b) / 5; };
+    const QColor grid(mix(ground.red(), words.red()), mix(ground.green(), words.green()),
+                      mix(ground.blue(), words.blue()));
     for (QAbstractAxis *axis : c->axes()) {
         axis->setLabelsColor(colours.color(QPalette::Text));
         axis->setTitleBrush(colours.brush(QPalette::Text));
         axis->setLinePenColor(colours.color(QPalette::Mid));
-        axis->setGridLineColor(colours.color(QPalette::Midlight));
+        axis->setGridLineColor(grid);
     }
     // The bars in the palette's highlight, the line in its text colour:
     // both stand out on the ground and from each other in either.

@@ -24,6 +24,7 @@
 #include <QShowEvent>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -138,7 +139,6 @@ TermsPane::TermsPane(PlannerDocument *document, QWidget *parent)
     m_table->setTabKeyNavigation(false);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setSectionResizeMode(NoteColumn, QHeaderView::Stretch);
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     for (int row = 0; row < ClassCount; ++row) {
         for (int column = 0; column < ColumnCount; ++column) {
@@ -147,6 +147,12 @@ TermsPane::TermsPane(PlannerDocument *document, QWidget *parent)
         }
     }
     connect(m_table, &QTableWidget::itemChanged, this, &TermsPane::cellEdited);
+    // A note wraps to the width its column gets: rows follow it.
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, m_table,
+            [this](int column) {
+                if (column == NoteColumn)
+                    QTimer::singleShot(0, m_table, &QTableView::resizeRowsToContents);
+            });
 
     // The term's figures, then the totals.
     auto *termForm = new QFormLayout;
@@ -243,6 +249,8 @@ TermsPane::TermsPane(PlannerDocument *document, QWidget *parent)
     connect(m_document, &PlannerDocument::namesChanged, this, &TermsPane::refresh);
     m_terms->setCurrentRow(0);
     refresh();
+    // The list no wider than its terms; the rest for the classes.
+    splitter->setSizes({m_terms->minimumWidth(), 4 * m_terms->minimumWidth()});
 }
 
 TermsPane::~TermsPane() = default;
@@ -365,7 +373,6 @@ void TermsPane::fillTable(const FiguresReport &report)
             QTableWidgetItem *item = m_table->item(row, column);
             item->setText(text);
             item->setData(Qt::AccessibleTextRole, spoken);
-            item->setToolTip(column == NoteColumn ? text : QString());
         };
         const QString rowName = QStringLiteral("Class %1").arg(k);
         set(GradeColumn, grade, QStringLiteral("%1 grade: %2").arg(rowName, grade.isEmpty() ? QStringLiteral("empty") : grade));

@@ -207,6 +207,39 @@ private slots:
         QCOMPARE(pane->letterLabel(1)->text(), QStringLiteral("A+"));
     }
 
+    // Under a locale that writes "3,5" every figure typed and shown takes
+    // the comma, and a letter's points are kept with it.
+    void commaSeparator()
+    {
+        struct CommaLocale
+        {
+            CommaLocale() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+            ~CommaLocale() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+        } comma;
+        QVERIFY(storeFields(figuresFixtures().at(4).fields));   // 46,5 over 14
+        {
+            OpenPlanner planner;
+            QVERIFY(QTest::qWaitForWindowActive(planner.window.get()));
+            auto *pane = planner.pane<WhatIfPane>(QStringLiteral("whatif"));
+            // (3,5 x 17 - 46,5) / 3 = 4,33: out of reach; over 14 hours
+            // (3,5 x 28 - 46,5) / 14 = 3,678..., an A.
+            typeInto(pane->targetEdit(), QStringLiteral("3,5"));
+            typeInto(pane->hoursEdit(), QStringLiteral("3"));
+            QCOMPARE(pane->targetPlan().outcome, TargetPlan::Outcome::Unreachable);
+            typeInto(pane->hoursEdit(), QStringLiteral("14"));
+            QCOMPARE(pane->targetPlan().neededGrade, QStringLiteral("3,68"));
+            QVERIFY(pane->targetAnswer()->text().startsWith(QStringLiteral("At least 3,68, an A.")));
+            // 3,67 x 3 = 11,01 over 3; then 57,51 over 17, 3,38294117647059.
+            typePlan(pane, {{"a-", "3"}});
+            QCOMPARE(pane->termPlan().termPoints, QStringLiteral("11,01"));
+            QCOMPARE(pane->termPlan().termGpa, QStringLiteral("3,67"));
+            QCOMPARE(pane->termPlan().cumulativeGpa, QStringLiteral("3,38294117647059"));
+            QVERIFY(pane->keepAsNextTerm());
+            QCOMPARE(fileFigures().classGrade(3, 1), QStringLiteral("3,67"));
+            QCOMPARE(fileFigures().termPoints(3), QStringLiteral("11,01"));
+        }
+    }
+
     // Every term holds a figure: nothing to keep the plan in.
     void noEmptyTerm()
     {
