@@ -7,6 +7,7 @@
 #include "report/planneredit.h"
 #include "store/datafile.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QUndoCommand>
 
@@ -93,7 +94,7 @@ bool PlannerDocument::isVelmoraOpen() const
     return isVelmoraOpenOn(m_path);
 }
 
-bool PlannerDocument::readFile(bool quiet)
+bool PlannerDocument::readFile(bool quiet, bool withNames)
 {
     const StoreResult<GradeStore::Loaded> loaded = m_store.load(m_recordId, FiguresReport::boxTextBound);
     if (!loaded) {
@@ -108,6 +109,11 @@ bool PlannerDocument::readFile(bool quiet)
     const bool changed = loaded.value.figures != m_figures || leftOut != m_leftOut;
     m_figures = loaded.value.figures;
     m_leftOut = leftOut;
+    if (!withNames) {
+        if (changed)
+            emit figuresChanged();
+        return true;
+    }
 
     const StoreResult<GradeNames> names = m_store.loadNames(FiguresReport::boxTextBound);
     if (!names) {
@@ -234,7 +240,7 @@ bool PlannerDocument::setTermTexts(int term, const std::array<ClassTexts, 6> &ro
     const GradeFigures shown = m_figures;
     // What the file holds now: the term and totals are worked out on it, so
     // that another program's figures of other terms are counted.
-    if (!readFile(false))
+    if (!readFile(false, false))
         return false;
     std::array<ClassTexts, 6> typed = rows;
     QList<Clash> clashes;
@@ -270,6 +276,16 @@ bool PlannerDocument::storeEdit(const GradeFigures &from, const GradeFigures &to
 {
     if (from.differingFields(to).isEmpty())
         return true;
+    // Shown first, then stored: the panes paint the edit now, and the write
+    // (which waits for the disk) comes after; should it fail, the panes show
+    // the file's figures again.
+    if (!m_showing) {
+        m_showing = true;
+        m_figures = to;
+        emit figuresChanged();
+        QCoreApplication::sendPostedEvents();
+        m_showing = false;
+    }
     if (!write(from, to))
         return false;
     m_undo.push(new FiguresEdit(this, from, to, what));
@@ -317,7 +333,16 @@ bool PlannerDocument::write(const GradeFigures &from, const GradeFigures &to)
                         ? plannerWords::changedWhileWriting(m_path)
                         : plannerWords::cannotWrite(m_path, saved.fault.reason()));
     }
-    return readFile(false);
+    // The file holds what was just written in one transaction: no need to
+    // read it again.
+    for (const QString &field : unread)
+        leftOut.removeOne(field);
+    const bool changed = edited != m_figures || leftOut != m_leftOut;
+    m_figures = edited;
+    m_leftOut = leftOut;
+    if (changed)
+        emit figuresChanged();
+    return true;
 }
 
 bool PlannerDocument::fail(const QString &message)

@@ -103,7 +103,8 @@ private:
     friend class NamesEdit;
     bool write(const GradeFigures &from, const GradeFigures &to);
     bool writeNames(const GradeNames &from, const GradeNames &to);
-    bool readFile(bool quiet);
+    // Reads the figures, and with them the names, afresh.
+    bool readFile(bool quiet, bool withNames = true);
     void watch();
     void fileTouched();
     bool fail(const QString &message);
@@ -121,6 +122,7 @@ private:
     StoreFault m_fault;
     QFileSystemWatcher m_watcher;
     QTimer m_settle;
+    bool m_showing = false;
 };
 
 } // namespace velmora

@@ -49,7 +49,12 @@ PlannerWindow::PlannerWindow(PlannerDocument *document, QWidget *parent)
     splitter->setStretchFactor(1, 1);
     setCentralWidget(splitter);
 
-    connect(m_list, &QListWidget::currentRowChanged, m_stack, &QStackedWidget::setCurrentIndex);
+    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row < 0)
+            return;
+        makePane(row);
+        m_stack->setCurrentIndex(row);
+    });
     connect(m_document, &PlannerDocument::failed, this, &PlannerWindow::showFailure);
 
     // A text another program changed since the planner showed it is never
@@ -107,15 +112,21 @@ void PlannerWindow::buildMenus()
 
 void PlannerWindow::addPane(const QString &id, const QString &title, QWidget *pane)
 {
-    pane->setObjectName(id + QStringLiteral("Pane"));
+    addPane(id, title, [pane] { return pane; });
+    makePane(int(m_ids.size() - 1));
+}
+
+void PlannerWindow::addPane(const QString &id, const QString &title, std::function<QWidget *()> make)
+{
     QString plain = title;
     plain.remove(QLatin1Char('&'));
-    if (pane->accessibleName().isEmpty())
-        pane->setAccessibleName(plain);
     auto *item = new QListWidgetItem(plain, m_list);
     item->setData(Qt::AccessibleTextRole, plain);
-    m_stack->addWidget(pane);
+    // Stands in the pane's place until it is made.
+    m_stack->addWidget(new QWidget);
     m_ids.append(id);
+    m_titles.append(plain);
+    m_makers.append(std::move(make));
     // Alt and the pane's letter goes to it from anywhere in the window.
     const qsizetype amp = title.indexOf(QLatin1Char('&'));
     if (amp >= 0 && amp + 1 < title.size()) {
@@ -146,10 +157,28 @@ QString PlannerWindow::currentPane() const
     return m_ids.value(m_stack->currentIndex());
 }
 
-QWidget *PlannerWindow::pane(const QString &id) const
+QWidget *PlannerWindow::pane(const QString &id)
 {
     const qsizetype index = m_ids.indexOf(id);
-    return index < 0 ? nullptr : m_stack->widget(int(index));
+    return index < 0 ? nullptr : makePane(int(index));
+}
+
+QWidget *PlannerWindow::makePane(int index)
+{
+    if (!m_makers.at(index))
+        return m_stack->widget(index);
+    QWidget *pane = std::exchange(m_makers[index], nullptr)();
+    pane->setObjectName(m_ids.at(index) + QStringLiteral("Pane"));
+    if (pane->accessibleName().isEmpty())
+        pane->setAccessibleName(m_titles.at(index));
+    QWidget *standIn = m_stack->widget(index);
+    const bool current = m_stack->currentIndex() == index;
+    m_stack->insertWidget(index, pane);
+    m_stack->removeWidget(standIn);
+    delete standIn;
+    if (current)
+        m_stack->setCurrentIndex(index);
+    return pane;
 }
 
 void PlannerWindow::restoreLayout()

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QMainWindow>
 
+#include <functional>
+
 class QAction;
 class QListWidget;
 class QStackedWidget;
@@ -25,12 +27,16 @@ public:
     PlannerDocument *document() const { return m_document; }
 
     // Adds a pane to the side list, in the order added; `title` may carry
-    // a mnemonic ("&Terms and classes").
+    // a mnemonic ("&Terms and classes"). A pane given by `make` is made
+    // when first shown or asked for, so that the start pays only for the
+    // pane it shows.
     void addPane(const QString &id, const QString &title, QWidget *pane);
+    void addPane(const QString &id, const QString &title, std::function<QWidget *()> make);
     // Shows the pane `id`; false for an unknown id.
     bool showPane(const QString &id);
     QString currentPane() const;
-    QWidget *pane(const QString &id) const;
+    // The pane `id`, made now if it was not yet.
+    QWidget *pane(const QString &id);
     QStringList paneIds() const { return m_ids; }
 
     // The window's commands by name: "transcript" (Ctrl+S), "export"
@@ -52,12 +58,15 @@ private:
     void buildMenus();
     void showFailure(const QString &message);
     bool askClash(const QList<PlannerDocument::Clash> &clashes);
+    QWidget *makePane(int index);
     void about();
 
     PlannerDocument *m_document;
     QListWidget *m_list;
     QStackedWidget *m_stack;
     QStringList m_ids;
+    QStringList m_titles;
+    QList<std::function<QWidget *()>> m_makers;   // empty once made
     QHash<QString, QAction *> m_actions;
 };
 

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenuBar>
+#include <QRegularExpression>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -121,6 +123,47 @@ private slots:
         window.restoreLayout();
         QCOMPARE(window.currentPane(), window.paneIds().last());
         QCOMPARE(window.size(), QSize(700, 500));
+    }
+
+    // On every pane, each Alt+letter leads to one place: the menus, the side
+    // list's panes and the shown pane's labels and buttons never share one.
+    void mnemonicsUnique()
+    {
+        PlannerDocument document(dataFile());
+        PlannerWindow window(&document);
+        addPanes(window);
+        QVERIFY(document.open());
+        window.show();
+        const auto letter = [](const QString &text) {
+            const qsizetype amp = text.indexOf(QRegularExpression(QStringLiteral("&[^&]")));
+            return amp < 0 ? QChar() : text.at(amp + 1).toUpper();
+        };
+        for (const QString &id : window.paneIds()) {
+            QVERIFY(window.showPane(id));
+            QMultiHash<QChar, QString> owners;
+            for (QAction *menu : window.menuBar()->actions())
+                owners.insert(letter(menu->text()), QStringLiteral("menu ") + menu->text());
+            for (QAction *go : window.actions()) {
+                const QKeySequence keys = go->shortcut();
+                if (!keys.isEmpty() && keys[0].keyboardModifiers() == Qt::AltModifier)
+                    owners.insert(QChar(keys[0].key()).toUpper(), QStringLiteral("pane ") + keys.toString());
+            }
+            QWidget *pane = window.pane(id);
+            for (QLabel *label : pane->findChildren<QLabel *>()) {
+                if (label->buddy() && label->isVisibleTo(pane))
+                    owners.insert(letter(label->text()), QStringLiteral("label ") + label->text());
+            }
+            for (QAbstractButton *button : pane->findChildren<QAbstractButton *>()) {
+                if (button->isVisibleTo(pane))
+                    owners.insert(letter(button->text()), QStringLiteral("button ") + button->text());
+            }
+            owners.remove(QChar());
+            for (const QChar key : owners.uniqueKeys()) {
+                const QStringList places = owners.values(key);
+                QVERIFY2(places.size() == 1, qPrintable(QStringLiteral("%1: Alt+%2 is %3")
+                                                            .arg(id, key, places.join(QStringLiteral(", ")))));
+            }
+        }
     }
 
     // Every control a user can reach has a name a screen reader says: its
