@@ -4,15 +4,10 @@
 #include "store/datafilelock.h"
 #include "ui/messages.h"
 
-#include <QCryptographicHash>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,12 +17,9 @@ namespace velmora {
 
 namespace {
 
-constexpr char ProgramId[] = "io.github.velmora.Velmora";
-constexpr char ApplicationInterface[] = "org.freedesktop.Application";
 // How long a second start waits for the running copy, which may have taken
 // the lock a moment ago and not yet have taken its name.
 constexpr int AnswerWaitMs = 2000;
-constexpr int RetryMs = 100;
 
 QString native(const QString &path)
 {
@@ -78,84 +70,6 @@ void show(const QString &objectName, const QString &text)
 }
 
 } // namespace
-
-RunningCopyChannel::RunningCopyChannel(const QString &dataFilePath, const QDBusConnection &bus, QObject *parent)
-    : QObject(parent), m_bus(bus), m_name(busName(dataFilePath))
-{
-}
-
-RunningCopyChannel::~RunningCopyChannel()
-{
-    if (m_listening) {
-        m_bus.unregisterObject(objectPath());
-        m_bus.unregisterService(m_name);
-    }
-}
-
-QString RunningCopyChannel::objectPath()
-{
-    return QStringLiteral("/io/github/velmora/Velmora");
-}
-
-QString RunningCopyChannel::busName(const QString &dataFilePath)
-{
-    // The same file reached through a link to its folder is the same file.
-    const QFileInfo file(dataFilePath);
-    QString canonical = QFileInfo(file.absolutePath()).canonicalFilePath();
-    canonical = (canonical.isEmpty() ? file.absolutePath() : canonical) + QLatin1Char('/') + file.fileName();
-    const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(canonical), QCryptographicHash::Sha256);
-    // A part of a bus name may not begin with a digit.
-    return QStringLiteral("%1.Data_%2").arg(QLatin1String(ProgramId), QLatin1String(hash.toHex().left(16)));
-}
-
-bool RunningCopyChannel::listen()
-{
-    if (m_listening)
-        return true;
-    if (!m_bus.isConnected())
-        return false;
-    if (!m_bus.registerObject(objectPath(), this, QDBusConnection::ExportScriptableSlots))
-        return false;
-    // Not queued behind another owner, and never handed over: a name held
-    // elsewhere belongs to a copy that answers for this file.
-    if (!m_bus.registerService(m_name)) {
-        m_bus.unregisterObject(objectPath());
-        return false;
-    }
-    m_listening = true;
-    return true;
-}
-
-void RunningCopyChannel::Activate(const QVariantMap &platformData)
-{
-    Q_UNUSED(platformData);
-    emit bringForwardRequested();
-}
-
-bool RunningCopyChannel::askToBringForward(const QString &dataFilePath, int milliseconds, const QDBusConnection &bus)
-{
-    if (!bus.isConnected())
-        return false;
-    const QString name = busName(dataFilePath);
-    const QDeadlineTimer deadline(milliseconds);
-    for (;;) {
-        QDBusMessage call = QDBusMessage::createMethodCall(name, objectPath(), QLatin1String(ApplicationInterface),
-                                                           QStringLiteral("Activate"));
-        call << QVariantMap();
-        // A name nobody holds is not started by the bus for this call.
-        call.setAutoStartService(false);
-        const QDBusMessage reply = bus.call(call, QDBus::Block, int(std::max<qint64>(1, deadline.remainingTime())));
-        if (reply.type() == QDBusMessage::ReplyMessage)
-            return true;
-        // Only a name not yet taken is worth asking again.
-        if (reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
-            && reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
-            return false;
-        if (deadline.remainingTime() < RetryMs)
-            return false;
-        QThread::msleep(RetryMs);
-    }
-}
 
 int meetRunningCopy(const DataFileLock &lock)
 {

@@ -65,6 +65,11 @@ LetterScale::LetterScale(QList<Letter> letters)
 {
 }
 
+LetterScale::LetterScale()
+    : LetterScale(standard())
+{
+}
+
 LetterScale LetterScale::standard()
 {
     // The grade scale screen's table, letters and points as it writes them.

@@ -32,6 +32,7 @@ public:
 
     // The grade scale screen's twelve rows, A = 4.00 down to F = 0.00.
     static LetterScale standard();
+    LetterScale();   // the same: standard()
 
     // A scale from its text: one "letter=points" a line, blank lines
     // ignored, blanks around the letter and the points dropped. Refused

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-planner: Velmora's figures in one window beside the screens, on
 // the same file and the same rules.
+#include "app/runningcopychannel.h"
+#include "app/sessionbus.h"
 #include "planner/panes.h"
 #include "planner/plannercommandline.h"
 #include "planner/plannerdocument.h"
@@ -32,6 +34,7 @@ int main(int argc, char *argv[])
         return line.error.isEmpty() ? (std::fflush(out) == 0 ? 0 : 1) : 2;
     }
 
+    keepSessionBusFromAutolaunching();
     // The options are read: nothing is left for the toolkit to take.
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
@@ -40,12 +43,34 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("io.github.velmora.Planner"));
 
-    PlannerDocument document(line.file.isEmpty() ? DataFile::standardPath() : line.file);
+    const QString path = line.file.isEmpty() ? DataFile::standardPath() : line.file;
+    // One planner a file: a second start brings the first forward, on the
+    // pane it asks for, and ends.
+    const auto program = RunningCopyChannel::Program::planner();
+    RunningCopyChannel channel(path, QDBusConnection::sessionBus(), nullptr, program);
+    if (!channel.listen()) {
+        QVariantMap platformData;
+        if (!line.pane.isEmpty())
+            platformData.insert(QStringLiteral("pane"), line.pane);
+        if (RunningCopyChannel::askToBringForward(path, 2000, QDBusConnection::sessionBus(), program, platformData))
+            return 0;
+    }
+
+    PlannerDocument document(path);
     PlannerWindow window(&document);
     addPanes(window);
     window.restoreLayout();
     if (!line.pane.isEmpty())
         window.showPane(line.pane);
+    QObject::connect(&channel, &RunningCopyChannel::bringForwardRequested, &window,
+                     [&window](const QVariantMap &platformData) {
+                         const QString pane = platformData.value(QStringLiteral("pane")).toString();
+                         if (!pane.isEmpty())
+                             window.showPane(pane);
+                         window.showNormal();
+                         window.raise();
+                         window.activateWindow();
+                     });
     window.show();
     // A file that cannot be opened is said in the window, which stays open
     // on it, its panes empty.

@@ -5,6 +5,7 @@
 #include "planner/historypane.h"
 #include "planner/importpane.h"
 #include "planner/plannerwindow.h"
+#include "planner/termspane.h"
 #include "planner/transcriptpane.h"
 
 #include <QAction>
@@ -29,6 +30,7 @@ void addWithCommand(PlannerWindow &window, const QString &id, const QString &tit
 
 void addPanes(PlannerWindow &window)
 {
+    window.addPane(QStringLiteral("terms"), QStringLiteral("&Terms and classes"), new TermsPane(window.document()));
     window.addPane(QStringLiteral("history"), QStringLiteral("&History"), new HistoryPane(window.document()));
     addWithCommand(window, QStringLiteral("transcript"), QStringLiteral("T&ranscript"),
                    new TranscriptPane(window.document()), &TranscriptPane::save);

@@ -37,6 +37,29 @@ private:
     bool m_written = false;
 };
 
+// One edit of the names, as FiguresEdit is of the figures.
+class NamesEdit : public QUndoCommand
+{
+public:
+    NamesEdit(PlannerDocument *document, GradeNames from, GradeNames to, const QString &what)
+        : QUndoCommand(what), m_document(document), m_from(std::move(from)), m_to(std::move(to))
+    {
+    }
+    void undo() override { m_document->writeNames(m_to, m_from); }
+    void redo() override
+    {
+        if (m_written)
+            m_document->writeNames(m_from, m_to);
+        m_written = true;
+    }
+
+private:
+    PlannerDocument *m_document;
+    GradeNames m_from;
+    GradeNames m_to;
+    bool m_written = false;
+};
+
 PlannerDocument::PlannerDocument(const QString &path, QObject *parent)
     : QObject(parent), m_path(QFileInfo(path).absoluteFilePath()), m_numbers(NumberText::forSystemLocale())
 {
@@ -97,9 +120,87 @@ bool PlannerDocument::readFile(bool quiet)
     const bool changed = loaded.value.figures != m_figures || leftOut != m_leftOut;
     m_figures = loaded.value.figures;
     m_leftOut = leftOut;
+
+    const StoreResult<GradeNames> names = m_store.loadNames(FiguresReport::boxTextBound);
+    if (!names) {
+        // The figures stand; names that cannot be read are said once.
+        m_fault = names.fault;
+        if (changed)
+            emit figuresChanged();
+        if (quiet)
+            return false;
+        return fail(plannerWords::cannotReadNames(m_path, names.fault.reason()));
+    }
+    const bool namesChanged = names.value != m_names;
+    m_names = names.value;
     if (changed)
         emit figuresChanged();
+    if (namesChanged)
+        emit this->namesChanged();
     return true;
+}
+
+LetterScale PlannerDocument::letters() const
+{
+    if (!m_names.letterScale().isEmpty()) {
+        QString error;
+        if (const auto own = LetterScale::fromText(m_names.letterScale(), &error))
+            return *own;
+    }
+    return LetterScale::standard();
+}
+
+bool PlannerDocument::setName(const QString &field, const QString &text)
+{
+    if (!isOpen())
+        return fail(plannerWords::notOpen(m_path));
+    if (!GradeNames::isField(field))
+        return false;
+    const GradeNames from = m_names;
+    GradeNames to = from;
+    to.setText(field, text);
+    if (to == from)
+        return true;
+    if (!writeNames(from, to))
+        return false;
+    m_undo.push(new NamesEdit(this, from, to, plannerWords::nameEdit(field)));
+    return true;
+}
+
+bool PlannerDocument::writeNames(const GradeNames &from, const GradeNames &to)
+{
+    if (!isOpen())
+        return fail(plannerWords::notOpen(m_path));
+    const StoreResult<GradeNames> loaded = m_store.loadNames(FiguresReport::boxTextBound);
+    if (!loaded) {
+        m_fault = loaded.fault;
+        return fail(plannerWords::cannotReadNames(m_path, loaded.fault.reason()));
+    }
+    const GradeNames &inFile = loaded.value;
+    const QStringList fields = from.differingFields(to);
+    QList<Clash> clashes;
+    for (const QString &field : fields) {
+        const QString now = inFile.text(field);
+        if (now != from.text(field) && now != to.text(field))
+            clashes.append({field, from.text(field), now, to.text(field)});
+    }
+    const bool keepMine = clashes.isEmpty() || (m_ask && m_ask(clashes));
+    GradeNames edited = inFile;
+    for (const QString &field : fields) {
+        const bool clashed = std::any_of(clashes.cbegin(), clashes.cend(),
+                                         [&](const Clash &clash) { return clash.field == field; });
+        if (!clashed || keepMine)
+            edited.setText(field, to.text(field));
+    }
+    const StoreResult<QList<GradeStore::Clash>> saved = m_store.saveNames(inFile, edited);
+    if (!saved) {
+        m_fault = saved.fault;
+        readFile(true);
+        return fail(saved.fault.code == StoreFault::Code::ChangedElsewhere
+                        ? plannerWords::changedWhileWriting(m_path)
+                        : plannerWords::cannotWrite(m_path, saved.fault.reason()));
+    }
+    return readFile(false);
 }
 
 void PlannerDocument::watch()

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calc/letterscale.h"
 #include "calc/numbertext.h"
 #include "report/planneredit.h"
 #include "store/gradefigures.h"
+#include "store/gradenames.h"
 #include "store/gradestore.h"
 #include "store/storefault.h"
 
@@ -36,7 +38,7 @@ public:
     // A text the user changes that another program changed too.
     struct Clash
     {
-        QString field;
+        QString field;    // a field of "GPA" or of "Names"
         QString shown;    // what the planner showed when the user typed
         QString inFile;   // what the file holds now
         QString mine;     // what the planner would store
@@ -69,6 +71,15 @@ public:
     // A whole term's rows at once.
     bool setTermTexts(int term, const std::array<ClassTexts, 6> &rows);
 
+    // The names beside the figures: student, school, ID, terms and classes,
+    // and the letter scale. A file without them reads as no names.
+    const GradeNames &names() const { return m_names; }
+    // One name typed: an undoable edit, written at once by the same rule.
+    bool setName(const QString &field, const QString &text);
+    // The letters a grade cell takes: the school's own scale where one is
+    // kept with the names, else the grade scale screen's.
+    LetterScale letters() const;
+
     QUndoStack *undoStack() { return &m_undo; }
     void setAskClash(AskClash ask) { m_ask = std::move(ask); }
 
@@ -83,12 +94,15 @@ public:
 
 signals:
     void figuresChanged();
+    void namesChanged();
     // A write or read that failed, in plain words.
     void failed(const QString &message);
 
 private:
     friend class FiguresEdit;
+    friend class NamesEdit;
     bool write(const GradeFigures &from, const GradeFigures &to);
+    bool writeNames(const GradeNames &from, const GradeNames &to);
     bool readFile(bool quiet);
     void watch();
     void fileTouched();
@@ -98,6 +112,7 @@ private:
     GradeStore m_store;
     qint64 m_recordId = -1;
     GradeFigures m_figures;
+    GradeNames m_names;
     QStringList m_leftOut;
     NumberText m_numbers;
     QUndoStack m_undo;

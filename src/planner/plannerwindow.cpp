@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -50,6 +51,10 @@ PlannerWindow::PlannerWindow(PlannerDocument *document, QWidget *parent)
 
     connect(m_list, &QListWidget::currentRowChanged, m_stack, &QStackedWidget::setCurrentIndex);
     connect(m_document, &PlannerDocument::failed, this, &PlannerWindow::showFailure);
+
+    // A text another program changed since the planner showed it is never
+    // overwritten unasked.
+    m_document->setAskClash([this](const QList<PlannerDocument::Clash> &clashes) { return askClash(clashes); });
 
     buildMenus();
     statusBar()->showMessage(QDir::toNativeSeparators(m_document->path()));
@@ -174,6 +179,20 @@ void PlannerWindow::showFailure(const QString &message)
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Velmora Planner"), message, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+bool PlannerWindow::askClash(const QList<PlannerDocument::Clash> &clashes)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Velmora Planner"),
+                    plannerWords::clashQuestion(clashes), QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("clashQuestion"));
+    box.setTextFormat(Qt::PlainText);
+    QPushButton *mine = box.addButton(QStringLiteral("Keep &mine"), QMessageBox::AcceptRole);
+    QPushButton *theirs = box.addButton(QStringLiteral("Keep the &file's"), QMessageBox::RejectRole);
+    box.setDefaultButton(theirs);
+    box.setEscapeButton(theirs);
+    box.exec();
+    return box.clickedButton() == mine;
 }
 
 void PlannerWindow::about()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "planner/plannerdocument.h"
+
 #include <QHash>
 #include <QMainWindow>
 
@@ -9,8 +11,6 @@ class QListWidget;
 class QStackedWidget;
 
 namespace velmora {
-
-class PlannerDocument;
 
 // The planner's window: a list of panes at the side and the chosen pane
 // beside it, a menu of the commands that reach across panes (transcript,
@@ -51,6 +51,7 @@ protected:
 private:
     void buildMenus();
     void showFailure(const QString &message);
+    bool askClash(const QList<PlannerDocument::Clash> &clashes);
     void about();
 
     PlannerDocument *m_document;

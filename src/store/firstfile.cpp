@@ -44,8 +44,13 @@ bool hasDatabaseHeader(const QString &path)
 
 QString createTableStatement(const QString &table)
 {
+    return createTableStatement(table, GradeRecord::fieldNames());
+}
+
+QString createTableStatement(const QString &table, const QStringList &fields)
+{
     QStringList columns;
-    for (const QString &field : GradeRecord::fieldNames())
+    for (const QString &field : fields)
         columns.append(QLatin1Char('"') + field + QLatin1String("\" TEXT"));
     return QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table, columns.join(QLatin1String(", ")));
 }

@@ -5,6 +5,7 @@
 #include "store/storefault.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace velmora {
 
@@ -27,6 +28,8 @@ bool hasDatabaseHeader(const QString &path);
 
 // CREATE TABLE for `table` with one TEXT column per GradeRecord field.
 QString createTableStatement(const QString &table);
+// CREATE TABLE for `table` with one TEXT column per field of `fields`.
+QString createTableStatement(const QString &table, const QStringList &fields);
 
 } // namespace FirstFile
 

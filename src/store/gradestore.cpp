@@ -37,31 +37,46 @@ QString decodeFieldText(const QByteArray &bytes)
     return bytes.isEmpty() ? QStringLiteral("") : QString(decode(bytes));
 }
 
-QByteArray selectOf(const QStringList &columns)
+QByteArray selectOf(const QString &table, const QStringList &columns)
 {
     return QStringLiteral("SELECT %1 FROM \"%2\" WHERE rowid = ?")
-        .arg(columns.join(QLatin1String(", ")), GradeRecord::TableName)
+        .arg(columns.join(QLatin1String(", ")), table)
         .toUtf8();
 }
 
-QByteArray textsSelect(const QStringList &fields)
+QByteArray textsSelect(const QString &table, const QStringList &fields)
 {
     QStringList columns;
     columns.reserve(fields.size());
     for (const QString &field : fields)
         columns.append(QStringLiteral("CAST(%1 AS BLOB)").arg(quoted(field)));
-    return selectOf(columns);
+    return selectOf(table, columns);
 }
 
 // length() counts characters in a text, bytes in anything else, without
 // handing the text over.
-QByteArray lengthsSelect(const QStringList &fields)
+QByteArray lengthsSelect(const QString &table, const QStringList &fields)
 {
     QStringList columns;
     columns.reserve(fields.size());
     for (const QString &field : fields)
         columns.append(QStringLiteral("length(%1)").arg(quoted(field)));
-    return selectOf(columns);
+    return selectOf(table, columns);
+}
+
+QByteArray updateOf(const QString &table, const QStringList &fields)
+{
+    QStringList assignments;
+    for (const QString &field : fields)
+        assignments.append(quoted(field) + QLatin1String(" = ?"));
+    return QStringLiteral("UPDATE \"%1\" SET %2 WHERE rowid = ?")
+        .arg(table, assignments.join(QLatin1String(", ")))
+        .toUtf8();
+}
+
+QString describeField(const QString &field)
+{
+    return GradeNames::isField(field) ? GradeNames::describe(field) : GradeRecord::describe(field);
 }
 
 } // namespace
@@ -257,6 +272,11 @@ StoreFault GradeStore::checkShape(Action action)
     m_limit.restart();
     const TableShape shape = TableShape::check(
         m_db, TableName, m_access == Access::ReadOnly ? TableShape::Use::Read : TableShape::Use::Write);
+    return shapeFault(action, shape);
+}
+
+StoreFault GradeStore::shapeFault(Action action, const TableShape &shape)
+{
     switch (shape.verdict()) {
     case TableShape::Verdict::Usable:
         return {};
@@ -301,62 +321,16 @@ StoreResult<GradeStore::Loaded> GradeStore::load(qint64 id, qsizetype bound)
     StoreResult<Loaded> loaded;
     if (loaded.fault = ensureOpen(Action::Read); loaded.fault.isFault())
         return loaded;
-    const QStringList &fields = GradeRecord::fieldNames();
-
-    auto read = [&]() -> StoreFault {
-        QList<qint64> lengths;
-        QStringList wanted = fields;
-        if (bound >= 0) {
-            static const QByteArray selectLengths = lengthsSelect(fields);
-            m_limit.restart();
-            SqliteStatement query(m_db, selectLengths);
-            query.bind(1, id);
-            m_limit.restart();
-            const int result = query.step();
-            if (result == SQLITE_DONE)
-                return fail(Action::Read, Fault::RecordMissing);
-            if (result != SQLITE_ROW)
-                return engineFault(Action::Read, result);
-            wanted.clear();
-            for (int i = 0; i < fields.size(); ++i) {
-                lengths.append(query.integer(i));   // no value: 0
-                if (lengths.last() <= bound)
-                    wanted.append(fields.at(i));
-            }
-        }
-        QStringList texts(fields.size(), QStringLiteral(""));
-        if (!wanted.isEmpty()) {
-            static const QByteArray selectAll = textsSelect(fields);
-            m_limit.restart();
-            SqliteStatement query(m_db, wanted.size() == fields.size() ? selectAll : textsSelect(wanted));
-            query.bind(1, id);
-            m_limit.restart();
-            const int result = query.step();
-            if (result == SQLITE_DONE)
-                return fail(Action::Read, Fault::RecordMissing);
-            if (result != SQLITE_ROW)
-                return engineFault(Action::Read, result);
-            for (int i = 0; i < wanted.size(); ++i)
-                texts[GradeRecord::indexOf(wanted.at(i))] = decodeFieldText(query.rawBytes(i));
-        }
-        if (bound >= 0) {
-            for (int i = 0; i < fields.size(); ++i) {
-                // Characters beyond the first 65,536 count twice in a QString.
-                if (lengths.at(i) > bound || texts.at(i).size() > bound) {
-                    loaded.value.leftOut.append({fields.at(i), std::max<qint64>(lengths.at(i), texts.at(i).size())});
-                    texts[i] = QStringLiteral("");
-                }
-            }
-        }
-        loaded.value.figures = *GradeFigures::fromTexts(texts);
-        return {};
-    };
 
     if (loaded.fault = exec(Action::Read, "BEGIN"); loaded.fault.isFault())
         return loaded;
-    loaded.fault = read();
-    if (!loaded.fault.isFault())
+    QStringList texts;
+    loaded.fault = readRow(Action::Read, TableName, GradeRecord::fieldNames(), id, bound, &texts,
+                           &loaded.value.leftOut);
+    if (!loaded.fault.isFault()) {
+        loaded.value.figures = *GradeFigures::fromTexts(texts);
         loaded.fault = exec(Action::Read, "COMMIT");
+    }
     if (loaded.fault.isFault()) {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);   // may find none left to undo
         loaded.value = {};
@@ -364,76 +338,328 @@ StoreResult<GradeStore::Loaded> GradeStore::load(qint64 id, qsizetype bound)
     return loaded;
 }
 
+// The texts of `fields` of record `id` of `table`, in the order of `fields`;
+// with a bound, those past it are read as empty and listed in `leftOut`.
+StoreFault GradeStore::readRow(Action action, const QString &table, const QStringList &fields, qint64 id,
+                               qsizetype bound, QStringList *texts, QList<LeftOut> *leftOut)
+{
+    QList<qint64> lengths;
+    QList<int> wanted;   // places in `fields` of those to decode
+    if (bound >= 0) {
+        m_limit.restart();
+        SqliteStatement query(m_db, lengthsSelect(table, fields));
+        query.bind(1, id);
+        m_limit.restart();
+        const int result = query.step();
+        if (result == SQLITE_DONE)
+            return fail(action, Fault::RecordMissing);
+        if (result != SQLITE_ROW)
+            return engineFault(action, result);
+        for (int i = 0; i < fields.size(); ++i) {
+            lengths.append(query.integer(i));   // no value: 0
+            if (lengths.last() <= bound)
+                wanted.append(i);
+        }
+    } else {
+        for (int i = 0; i < fields.size(); ++i)
+            wanted.append(i);
+    }
+    *texts = QStringList(fields.size(), QStringLiteral(""));
+    if (!wanted.isEmpty()) {
+        QStringList columns;
+        for (const int i : std::as_const(wanted))
+            columns.append(fields.at(i));
+        m_limit.restart();
+        SqliteStatement query(m_db, textsSelect(table, columns));
+        query.bind(1, id);
+        m_limit.restart();
+        const int result = query.step();
+        if (result == SQLITE_DONE)
+            return fail(action, Fault::RecordMissing);
+        if (result != SQLITE_ROW)
+            return engineFault(action, result);
+        for (int j = 0; j < wanted.size(); ++j)
+            (*texts)[wanted.at(j)] = decodeFieldText(query.rawBytes(j));
+    }
+    if (bound >= 0) {
+        for (int i = 0; i < fields.size(); ++i) {
+            // Characters beyond the first 65,536 count twice in a QString.
+            if (lengths.at(i) > bound || texts->at(i).size() > bound) {
+                if (leftOut)
+                    leftOut->append({fields.at(i), std::max<qint64>(lengths.at(i), texts->at(i).size())});
+                (*texts)[i] = QStringLiteral("");
+            }
+        }
+    }
+    return {};
+}
+
+// What a write of figures stores: the fields written, and of those the
+// ones whose text in the file is compared first.
+struct GradeStore::FiguresWrite
+{
+    qint64 id = 0;
+    const GradeFigures &read;
+    const GradeFigures &edited;
+    QStringList fields;
+    QStringList checked;
+};
+
+// What a write of names stores; the file's table and record as found
+// inside the write's transaction.
+struct GradeStore::NamesWrite
+{
+    const GradeNames &read;
+    const GradeNames &edited;
+    QStringList fields;
+    bool table = false;
+    qint64 id = 0;   // 0: the table holds no record
+};
+
 StoreResult<QList<GradeStore::Clash>> GradeStore::save(qint64 id, const GradeFigures &read,
                                                        const GradeFigures &edited,
                                                        const QStringList &unread)
 {
-    StoreResult<QList<Clash>> saved;
+    FiguresWrite figures{id, read, edited, {}, {}};
     const QSet<QString> notRead(unread.cbegin(), unread.cend());
-    QStringList fields;     // what is written, in table order
-    QStringList checked;    // of those, what the caller read
     const QStringList differing = edited.differingFields(read);
     for (const QString &field : GradeRecord::fieldNames()) {
-        if (notRead.contains(field))
-            fields.append(field);
-        else if (differing.contains(field))
-        {
-            fields.append(field);
-            checked.append(field);
+        if (notRead.contains(field)) {
+            figures.fields.append(field);
+        } else if (differing.contains(field)) {
+            figures.fields.append(field);
+            figures.checked.append(field);
         }
     }
-    if (fields.isEmpty())
+    return write(&figures, nullptr);
+}
+
+StoreResult<QList<GradeStore::Clash>> GradeStore::saveNames(const GradeNames &read, const GradeNames &edited)
+{
+    NamesWrite names{read, edited, edited.differingFields(read)};
+    return write(nullptr, &names);
+}
+
+StoreResult<QList<GradeStore::Clash>> GradeStore::saveWithNames(qint64 id, const GradeFigures &read,
+                                                                const GradeFigures &edited,
+                                                                const GradeNames &readNames,
+                                                                const GradeNames &editedNames)
+{
+    FiguresWrite figures{id, read, edited, edited.differingFields(read), {}};
+    figures.checked = figures.fields;
+    NamesWrite names{readNames, editedNames, editedNames.differingFields(readNames)};
+    return write(&figures, &names);
+}
+
+// One transaction: every text to write is compared with the file first,
+// inside the write lock, so that no other program can store a text between
+// this look and the write; a clash anywhere writes nothing. A part with
+// nothing to write is not looked at: a save of figures alone never reads
+// table "Names".
+StoreResult<QList<GradeStore::Clash>> GradeStore::write(FiguresWrite *figures, NamesWrite *names)
+{
+    StoreResult<QList<Clash>> saved;
+    if (figures && figures->fields.isEmpty())
+        figures = nullptr;
+    if (names && names->fields.isEmpty())
+        names = nullptr;
+    if (!figures && !names)
         return saved;
     if (saved.fault = ensureOpen(Action::Save); saved.fault.isFault())
         return saved;
 
-    QStringList assignments;
-    for (const QString &field : std::as_const(fields))
-        assignments.append(quoted(field) + QLatin1String(" = ?"));
-    const QByteArray update = QStringLiteral("UPDATE \"%1\" SET %2 WHERE rowid = ?")
-                                  .arg(TableName, assignments.join(QLatin1String(", ")))
-                                  .toUtf8();
-
     saved.fault = inTransaction(Action::Save, [&]() -> StoreFault {
-        // Inside the write transaction, so that no other program can store
-        // a text between this look and the write.
-        if (!checked.isEmpty()) {
-            m_limit.restart();
-            SqliteStatement query(m_db, textsSelect(checked));
-            query.bind(1, id);
-            m_limit.restart();
-            const int result = query.step();
-            if (result == SQLITE_DONE)
-                return fail(Action::Save, Fault::RecordMissing);
-            if (result != SQLITE_ROW)
-                return engineFault(Action::Save, result);
-            QStringList names;
-            for (int i = 0; i < checked.size(); ++i) {
-                const QString &field = checked.at(i);
-                const QString stored = decodeFieldText(query.rawBytes(i));
-                if (stored != read.text(field) && stored != edited.text(field)) {
-                    saved.value.append({field, stored});
-                    names.append(GradeRecord::describe(field));
-                }
-            }
-            if (!names.isEmpty())
-                return fail(Action::Save, Fault::ChangedElsewhere, names.join(QLatin1String(", ")));
+        QStringList described;
+        if (figures) {
+            if (StoreFault fault = checkFigures(*figures, &saved.value, &described); fault.isFault())
+                return fault;
         }
+        if (names) {
+            if (StoreFault fault = checkNames(*names, &saved.value, &described); fault.isFault())
+                return fault;
+        }
+        if (!described.isEmpty())
+            return fail(Action::Save, Fault::ChangedElsewhere, described.join(QLatin1String(", ")));
+        if (figures) {
+            if (StoreFault fault = writeFigures(*figures); fault.isFault())
+                return fault;
+        }
+        return names ? writeNames(*names) : StoreFault{};
+    });
+    if (saved.fault.code != Fault::ChangedElsewhere)
+        saved.value.clear();
+    return saved;
+}
+
+StoreFault GradeStore::checkFigures(const FiguresWrite &figures, QList<Clash> *clashes, QStringList *described)
+{
+    if (figures.checked.isEmpty())
+        return {};
+    m_limit.restart();
+    SqliteStatement query(m_db, textsSelect(TableName, figures.checked));
+    query.bind(1, figures.id);
+    m_limit.restart();
+    const int result = query.step();
+    if (result == SQLITE_DONE)
+        return fail(Action::Save, Fault::RecordMissing);
+    if (result != SQLITE_ROW)
+        return engineFault(Action::Save, result);
+    for (int i = 0; i < figures.checked.size(); ++i) {
+        const QString &field = figures.checked.at(i);
+        const QString stored = decodeFieldText(query.rawBytes(i));
+        if (stored != figures.read.text(field) && stored != figures.edited.text(field)) {
+            clashes->append({field, stored});
+            described->append(describeField(field));
+        }
+    }
+    return {};
+}
+
+StoreFault GradeStore::writeFigures(const FiguresWrite &figures)
+{
+    m_limit.restart();
+    SqliteStatement query(m_db, updateOf(TableName, figures.fields));
+    int mark = 0;
+    for (const QString &field : std::as_const(figures.fields))
+        query.bind(++mark, figures.edited.text(field));
+    query.bind(++mark, figures.id);
+    m_limit.restart();
+    const int result = query.step();
+    if (result != SQLITE_DONE)
+        return engineFault(Action::Save, result);
+    if (sqlite3_changes(m_db) == 0)
+        return fail(Action::Save, Fault::RecordMissing);
+    return {};
+}
+
+// Whether table "Names" is there, in its shape, and its first record.
+StoreFault GradeStore::findNames(Action action, bool *table, qint64 *id)
+{
+    *table = false;
+    *id = 0;
+    m_limit.restart();
+    const TableShape shape = TableShape::checkNames(
+        m_db, m_access == Access::ReadOnly ? TableShape::Use::Read : TableShape::Use::Write);
+    if (shape.verdict() == TableShape::Verdict::NoTable)
+        return {};
+    if (StoreFault fault = shapeFault(action, shape); fault.isFault())
+        return fault;
+    *table = true;
+    static const QByteArray first =
+        QStringLiteral("SELECT rowid FROM \"%1\" ORDER BY rowid LIMIT 1").arg(GradeNames::TableName).toUtf8();
+    m_limit.restart();
+    SqliteStatement query(m_db, first);
+    const int result = query.step();
+    if (result == SQLITE_ROW)
+        *id = query.integer(0);
+    else if (result != SQLITE_DONE)
+        return engineFault(action, result);
+    return {};
+}
+
+StoreResult<GradeNames> GradeStore::loadNames(qsizetype bound, QList<LeftOut> *leftOut)
+{
+    StoreResult<GradeNames> loaded;
+    if (loaded.fault = ensureOpen(Action::Read); loaded.fault.isFault())
+        return loaded;
+    if (loaded.fault = exec(Action::Read, "BEGIN"); loaded.fault.isFault())
+        return loaded;
+    QList<LeftOut> left;
+    loaded.fault = [&]() -> StoreFault {
+        bool table = false;
+        qint64 id = 0;
+        if (StoreFault fault = findNames(Action::Read, &table, &id); fault.isFault() || id == 0)
+            return fault;
+        QStringList texts;
+        if (StoreFault fault = readRow(Action::Read, GradeNames::TableName, GradeNames::fields(), id, bound, &texts,
+                                       &left);
+            fault.isFault())
+            return fault;
+        loaded.value = *GradeNames::fromTexts(texts);
+        return {};
+    }();
+    if (!loaded.fault.isFault())
+        loaded.fault = exec(Action::Read, "COMMIT");
+    if (loaded.fault.isFault()) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);   // may find none left to undo
+        loaded.value = {};
+        left.clear();
+    }
+    if (leftOut)
+        *leftOut = left;
+    return loaded;
+}
+
+// A file without the table, or a table without a record, holds every name
+// as the empty text.
+StoreFault GradeStore::checkNames(NamesWrite &names, QList<Clash> *clashes, QStringList *described)
+{
+    if (StoreFault fault = findNames(Action::Save, &names.table, &names.id); fault.isFault())
+        return fault;
+    QStringList stored(names.fields.size(), QStringLiteral(""));
+    if (names.id != 0) {
         m_limit.restart();
-        SqliteStatement query(m_db, update);
-        int mark = 0;
-        for (const QString &field : std::as_const(fields))
-            query.bind(++mark, edited.text(field));
-        query.bind(++mark, id);
+        SqliteStatement query(m_db, textsSelect(GradeNames::TableName, names.fields));
+        query.bind(1, names.id);
         m_limit.restart();
         const int result = query.step();
-        if (result != SQLITE_DONE)
+        if (result != SQLITE_ROW)
             return engineFault(Action::Save, result);
-        if (sqlite3_changes(m_db) == 0)
-            return fail(Action::Save, Fault::RecordMissing);
-        return {};
-    });
-    return saved;
+        for (int i = 0; i < names.fields.size(); ++i)
+            stored[i] = decodeFieldText(query.rawBytes(i));
+    }
+    for (int i = 0; i < names.fields.size(); ++i) {
+        const QString &field = names.fields.at(i);
+        if (stored.at(i) != names.read.text(field) && stored.at(i) != names.edited.text(field)) {
+            clashes->append({field, stored.at(i)});
+            described->append(describeField(field));
+        }
+    }
+    return {};
+}
+
+StoreFault GradeStore::writeNames(const NamesWrite &names)
+{
+    qint64 id = names.id;
+    if (id == 0) {
+        // Every name is empty in the file now: empty texts need no table.
+        const bool anyText = std::any_of(names.fields.cbegin(), names.fields.cend(),
+                                         [&](const QString &field) { return !names.edited.text(field).isEmpty(); });
+        if (!anyText)
+            return {};
+        if (!names.table) {
+            const QByteArray create =
+                FirstFile::createTableStatement(GradeNames::TableName, GradeNames::fields()).toUtf8();
+            if (StoreFault fault = exec(Action::Save, create.constData()); fault.isFault())
+                return fault;
+        }
+        QStringList columns;
+        QStringList marks;
+        for (const QString &field : GradeNames::fields()) {
+            columns.append(quoted(field));
+            marks.append(QStringLiteral("?"));
+        }
+        m_limit.restart();
+        SqliteStatement insert(m_db, QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                                         .arg(GradeNames::TableName, columns.join(QLatin1String(", ")),
+                                              marks.join(QLatin1String(", ")))
+                                         .toUtf8());
+        for (int i = 0; i < GradeNames::FieldCount; ++i)
+            insert.bind(i + 1, QByteArray(""));
+        m_limit.restart();
+        if (const int result = insert.step(); result != SQLITE_DONE)
+            return engineFault(Action::Save, result);
+        id = sqlite3_last_insert_rowid(m_db);
+    }
+    m_limit.restart();
+    SqliteStatement query(m_db, updateOf(GradeNames::TableName, names.fields));
+    int mark = 0;
+    for (const QString &field : std::as_const(names.fields))
+        query.bind(++mark, names.edited.text(field));
+    query.bind(++mark, id);
+    m_limit.restart();
+    const int result = query.step();
+    return result == SQLITE_DONE ? StoreFault{} : engineFault(Action::Save, result);
 }
 
 StoreResult<qint64> GradeStore::insert(const GradeFigures &figures)

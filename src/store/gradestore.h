@@ -3,6 +3,7 @@
 
 #include "store/datafile.h"
 #include "store/gradefigures.h"
+#include "store/gradenames.h"
 #include "store/graderecord.h"
 #include "store/statementtimelimit.h"
 #include "store/storefault.h"
@@ -16,6 +17,8 @@
 struct sqlite3;
 
 namespace velmora {
+
+class TableShape;
 
 // The file that holds every figure: one SQLite file with table "GPA" of 142
 // text columns named by GradeRecord, at the path the program gives open().
@@ -114,6 +117,31 @@ public:
     StoreResult<QList<Clash>> save(qint64 id, const GradeFigures &read, const GradeFigures &edited,
                                    const QStringList &unread = {});
 
+    // The names beside the figures (GradeNames), in table "Names" of the
+    // same file, read in one deferred transaction as load() reads. A file
+    // without the table holds no names: every name reads empty, with no
+    // fault; so does a table without a record (the first one counts where
+    // there are more). A table that is not in the shape TableShape asks for
+    // is refused (WrongShape, FieldMissing) and read no further. With a
+    // `bound`, a text longer than it is never decoded: it reads as the
+    // empty text and is listed in `leftOut` with its length.
+    StoreResult<GradeNames> loadNames(qsizetype bound = Unbounded, QList<LeftOut> *leftOut = nullptr);
+
+    // Stores every name whose text in `edited` differs from `read`, in one
+    // transaction, only where the file still holds it as `read` has it (or
+    // as `edited` has it): else nothing is written, the fault is
+    // ChangedElsewhere and the value lists every clash, as save() does. The
+    // table and its one record are made on the first write of a name; a
+    // file without the table is left as it is while every name to write is
+    // empty. Table "GPA" is not touched.
+    StoreResult<QList<Clash>> saveNames(const GradeNames &read, const GradeNames &edited);
+
+    // save() of the figures and saveNames() of the names in one
+    // transaction: both are written, or neither (a clash in either stops
+    // both, and every clash is listed).
+    StoreResult<QList<Clash>> saveWithNames(qint64 id, const GradeFigures &read, const GradeFigures &edited,
+                                            const GradeNames &readNames, const GradeNames &editedNames);
+
     // Adds a record holding `figures`; gives its row id.
     StoreResult<qint64> insert(const GradeFigures &figures);
 
@@ -121,6 +149,7 @@ public:
 
     // "Clear All": every record of the table gives way to one whose fields
     // are all empty, in one transaction; gives the new record's row id.
+    // The names (table "Names") stay as they are.
     StoreResult<qint64> clearRecords();
 
     // The file this store opened; invalid while it is closed.
@@ -128,12 +157,23 @@ public:
 
 private:
     enum class Schema { Empty, WithTable, WithoutTable };
+    struct FiguresWrite;
+    struct NamesWrite;
 
     StoreFault openAs(Action action);
     StoreFault connect(Action action);
     StoreFault readSchema(Action action, Schema *schema);
     StoreFault prepareTable(Action action);
     StoreFault checkShape(Action action);
+    StoreFault shapeFault(Action action, const TableShape &shape);
+    StoreFault readRow(Action action, const QString &table, const QStringList &fields, qint64 id, qsizetype bound,
+                       QStringList *texts, QList<LeftOut> *leftOut);
+    StoreFault findNames(Action action, bool *table, qint64 *id);
+    StoreResult<QList<Clash>> write(FiguresWrite *figures, NamesWrite *names);
+    StoreFault checkFigures(const FiguresWrite &figures, QList<Clash> *clashes, QStringList *described);
+    StoreFault writeFigures(const FiguresWrite &figures);
+    StoreFault checkNames(NamesWrite &names, QList<Clash> *clashes, QStringList *described);
+    StoreFault writeNames(const NamesWrite &names);
     StoreFault hasRecord(Action action, bool *found);
     StoreFault insertRow(Action action, const GradeFigures &figures, qint64 *id);
     StoreFault inTransaction(Action action, const std::function<StoreFault()> &work);

@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -95,32 +96,42 @@ private:
 
 enum class TextCheck { Passed, Refused, NotMade };
 
-// The checks an import makes of its texts, on the record `id`: all of it
-// within the bound, and every text UTF-8. Where the table lacks a field the
-// check is not made: the store's own look at the table's shape says what is
-// wrong.
-TextCheck checkTexts(ReadOnlyLook &look, qint64 id, const QString &path, QString *error)
+// The texts of one record of one table, as a check sees them.
+struct CheckedTable
 {
-    const QStringList &fields = GradeRecord::fieldNames();
+    QString table;
+    const QStringList &fields;
+    QString what;   // "figures", "names"
+    QString (*describe)(const QString &field);
+};
+
+// The checks an import makes of its texts, on the record `id` of a table:
+// all of it within the bound, and every text UTF-8. Where the table lacks a
+// field the check is not made: the store's own look at the table's shape
+// says what is wrong.
+TextCheck checkTexts(ReadOnlyLook &look, const CheckedTable &checked, qint64 id, const QString &path, QString *error)
+{
+    // A field without a value counts 0: in a sum, its NULL would make the
+    // whole total NULL, and the bound would not be checked at all.
     QStringList lengths;
-    for (const QString &field : fields)
-        lengths.append(QStringLiteral("length(CAST(\"%1\" AS BLOB))").arg(field));
+    for (const QString &field : checked.fields)
+        lengths.append(QStringLiteral("ifnull(length(CAST(\"%1\" AS BLOB)), 0)").arg(field));
     QByteArray total;
     if (!look.value(QStringLiteral("SELECT %1 FROM \"%2\" WHERE rowid = ?")
-                        .arg(lengths.join(QLatin1String(" + ")), GradeStore::TableName)
+                        .arg(lengths.join(QLatin1String(" + ")), checked.table)
                         .toUtf8(),
                     &total, id))
         return TextCheck::NotMade;
     if (total.toLongLong() > Replacement::MaxFiguresBytes) {
-        *error = QStringLiteral("the figures in %1 take more than %2 MiB, more than an import takes")
-                     .arg(native(path))
+        *error = QStringLiteral("the %1 in %2 take more than %3 MiB, more than an import takes")
+                     .arg(checked.what, native(path))
                      .arg(Replacement::MaxFiguresBytes / (1024 * 1024));
         return TextCheck::Refused;
     }
-    for (const QString &field : fields) {
+    for (const QString &field : checked.fields) {
         QByteArray bytes;
         if (!look.value(QStringLiteral("SELECT CAST(\"%1\" AS BLOB) FROM \"%2\" WHERE rowid = ?")
-                            .arg(field, GradeStore::TableName)
+                            .arg(field, checked.table)
                             .toUtf8(),
                         &bytes, id))
             return TextCheck::NotMade;
@@ -128,11 +139,21 @@ TextCheck checkTexts(ReadOnlyLook &look, qint64 id, const QString &path, QString
         (void)QString(decode(bytes));
         if (decode.hasError()) {
             *error = QStringLiteral("%1 in %2 (field %3) is not UTF-8 text")
-                         .arg(GradeRecord::describe(field), native(path), field);
+                         .arg(checked.describe(field), native(path), field);
             return TextCheck::Refused;
         }
     }
     return TextCheck::Passed;
+}
+
+// The first record of `table`, where there is one.
+std::optional<qint64> firstRecordOf(ReadOnlyLook &look, const QString &table)
+{
+    QByteArray first;
+    look.value(QStringLiteral("SELECT min(rowid) FROM \"%1\" HAVING count(*) > 0").arg(table).toUtf8(), &first);
+    if (first.isNull())
+        return std::nullopt;
+    return first.toLongLong();
 }
 
 } // namespace
@@ -152,7 +173,11 @@ Replacement::Kept Replacement::keepSnapshot()
     if (!m_fileWasThere)
         return Kept::NothingToKeep;   // a file the step itself makes holds no figures yet
     Snapshots snapshots(m_dataFilePath);
-    if (snapshots.take(&m_kept))
+    // The snapshot's name says which step it was kept for.
+    const Snapshots::Reason reason = m_step == Step::ClearAll ? Snapshots::Reason::ClearAll
+                                     : m_step == Step::Import ? Snapshots::Reason::Import
+                                                              : Snapshots::Reason::Restore;
+    if (snapshots.take(reason, &m_kept))
         return Kept::Made;
     m_snapshotError = snapshots.error();
     m_error = m_snapshotError;
@@ -187,7 +212,23 @@ Replacement::Outcome Replacement::replaceFigures(GradeStore &store, qint64 id, c
     return Outcome::Failed;
 }
 
-bool Replacement::readFigures(const QString &path, GradeFigures *figures, QString *error)
+Replacement::Outcome Replacement::replaceRecord(GradeStore &store, qint64 id, const GradeFigures &current,
+                                                const GradeFigures &incoming, const GradeNames &currentNames,
+                                                const GradeNames &incomingNames)
+{
+    if (keepSnapshot() == Kept::Stop)
+        return m_stopped;
+    // Only where the file still holds what the caller read.
+    const StoreResult<QList<GradeStore::Clash>> saved =
+        store.saveWithNames(id, current, incoming, currentNames, incomingNames);
+    if (saved)
+        return Outcome::Replaced;
+    m_fault = saved.fault;
+    m_error = QStringLiteral("%1: %2").arg(native(m_fault.path), m_fault.reason());
+    return Outcome::Failed;
+}
+
+bool Replacement::readFigures(const QString &path, GradeFigures *figures, QString *error, GradeNames *names)
 {
     if (!isFile(path, true)) {
         *error = QStringLiteral("there is no file %1").arg(native(path));
@@ -209,17 +250,24 @@ bool Replacement::readFigures(const QString &path, GradeFigures *figures, QStrin
         *error = QStringLiteral("%1 holds no table \"%2\" of figures").arg(native(path), GradeStore::TableName);
         return false;
     }
-    QByteArray first;
-    look.value(QStringLiteral("SELECT min(rowid) FROM \"%1\" HAVING count(*) > 0").arg(GradeStore::TableName).toUtf8(),
-               &first);
-    if (first.isNull()) {
+    const std::optional<qint64> first = firstRecordOf(look, GradeStore::TableName);
+    if (!first) {
         *error = look.error().isEmpty()
             ? QStringLiteral("%1 holds no record of figures").arg(native(path))
             : QStringLiteral("%1 cannot be read: %2").arg(native(path), look.error());
         return false;
     }
-    if (checkTexts(look, first.toLongLong(), path, error) == TextCheck::Refused)
+    const CheckedTable figuresTable{GradeStore::TableName, GradeRecord::fieldNames(), QStringLiteral("figures"),
+                                    &GradeRecord::describe};
+    if (checkTexts(look, figuresTable, *first, path, error) == TextCheck::Refused)
         return false;
+    if (names) {
+        const CheckedTable namesTable{GradeNames::TableName, GradeNames::fields(), QStringLiteral("names"),
+                                      &GradeNames::describe};
+        const std::optional<qint64> firstNames = firstRecordOf(look, GradeNames::TableName);
+        if (firstNames && checkTexts(look, namesTable, *firstNames, path, error) == TextCheck::Refused)
+            return false;
+    }
 
     // Then through the store, opened read-only on `path`, which checks the
     // table's shape and reads the first record's texts whole.
@@ -242,6 +290,12 @@ bool Replacement::readFigures(const QString &path, GradeFigures *figures, QStrin
     const StoreResult<GradeStore::Loaded> loaded = store.load(ids.value.first());
     if (!loaded)
         return failed(loaded.fault);
+    if (names) {
+        const StoreResult<GradeNames> loadedNames = store.loadNames();
+        if (!loadedNames)
+            return failed(loadedNames.fault);
+        *names = loadedNames.value;
+    }
     *figures = loaded.value.figures;
     return true;
 }
@@ -267,8 +321,9 @@ Replacement::Outcome Replacement::restore(const QString &snapshotPath)
         return Outcome::Refused;
     }
     GradeFigures figures;
+    GradeNames names;
     QString why;
-    if (!readFigures(snapshotPath, &figures, &why)) {
+    if (!readFigures(snapshotPath, &figures, &why, &names)) {
         m_error = QStringLiteral("%1 could not be put back: %2").arg(native(snapshotPath), why);
         return Outcome::Refused;
     }
@@ -276,12 +331,17 @@ Replacement::Outcome Replacement::restore(const QString &snapshotPath)
     GradeStore store;
     StoreResult<QList<qint64>> ids;
     StoreResult<GradeStore::Loaded> current;
+    StoreResult<GradeNames> currentNames;
     ids.fault = store.open(m_dataFilePath, GradeStore::Access::ReadWrite).fault;
     if (ids)
         ids = store.recordIds();
     if (ids && !ids.value.isEmpty()) {
         current = store.load(ids.value.first());
         ids.fault = current.fault;
+    }
+    if (ids && !ids.value.isEmpty()) {
+        currentNames = store.loadNames();
+        ids.fault = currentNames.fault;
     }
     if (!ids) {
         m_fault = ids.fault;
@@ -294,7 +354,7 @@ Replacement::Outcome Replacement::restore(const QString &snapshotPath)
                       .arg(native(snapshotPath), native(m_dataFilePath));
         return Outcome::Failed;
     }
-    return replaceFigures(store, ids.value.first(), current.value.figures, figures);
+    return replaceRecord(store, ids.value.first(), current.value.figures, figures, currentNames.value, names);
 }
 
 } // namespace velmora

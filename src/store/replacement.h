@@ -2,6 +2,7 @@
 #pragma once
 
 #include "store/gradefigures.h"
+#include "store/gradenames.h"
 #include "store/storefault.h"
 
 #include <QString>
@@ -66,18 +67,30 @@ public:
     Outcome replaceFigures(GradeStore &store, qint64 id, const GradeFigures &current,
                            const GradeFigures &incoming);
 
-    // Puts back the figures of the file `snapshotPath`: they are read
-    // (readFigures), checked as an import is, and written into the data
-    // file's first record in one transaction after the data file's own
-    // snapshot. Nothing else of that file (its other tables, rows,
-    // constraints or indexes) reaches the data file. Always Step::Restore.
+    // The same for the figures and the names (table "Names") together, in
+    // one transaction: store.saveWithNames(). Names that `incoming` and
+    // `current` both leave empty make no table.
+    Outcome replaceRecord(GradeStore &store, qint64 id, const GradeFigures &current, const GradeFigures &incoming,
+                          const GradeNames &currentNames, const GradeNames &incomingNames);
+
+    // Puts back the figures and the names of the file `snapshotPath`: they
+    // are read (readFigures), checked as an import is, and written into the
+    // data file's first record and its names in one transaction after the
+    // data file's own snapshot. A file without table "Names" held no names
+    // then, so none are put back: the names are emptied, which a file
+    // without names leaves without the table. Nothing else of that file
+    // (its other tables, rows, constraints or indexes) reaches the data
+    // file. Always Step::Restore.
     Outcome restore(const QString &snapshotPath);
 
     // The figures of the first record of another file in Velmora's shape,
     // read without writing to it: a file without table "GPA" or without a
     // record is refused by name, as are figures an import would refuse
-    // (more than MaxFiguresBytes, a text that is not UTF-8).
-    static bool readFigures(const QString &path, GradeFigures *figures, QString *error);
+    // (more than MaxFiguresBytes, a text that is not UTF-8). With `names`,
+    // its names too (GradeStore::loadNames(), empty without table "Names"),
+    // on the same terms: MaxFiguresBytes at most, UTF-8, the table's shape.
+    static bool readFigures(const QString &path, GradeFigures *figures, QString *error,
+                            GradeNames *names = nullptr);
 
     // An import file's bound, for the figures of a restored file too.
     static constexpr qint64 MaxFiguresBytes = qint64(64) * 1024 * 1024;

@@ -26,16 +26,39 @@ namespace {
 constexpr int BusyTimeoutMs = 3000;
 const QString NameFormat = QStringLiteral("yyyyMMdd'T'HHmmss.zzz'Z'");
 
-// "Gpa-000007-20261213T064700.123Z.sqlite": the number counts the snapshots
-// in the order they were made, so that the newest is the one made last
-// whatever the clock said. Earlier snapshots were named by the time alone,
-// "Gpa-20261213T064700.123Z.sqlite" with "-2", "-3"... within one
+// "Gpa-000007-20261213T064700.123Z-clear-all.sqlite": the number counts the
+// snapshots in the order they were made, so that the newest is the one made
+// last whatever the clock said; the last word says why it was taken. Earlier
+// snapshots were named without the reason, and before that by the time
+// alone, "Gpa-20261213T064700.123Z.sqlite" with "-2", "-3"... within one
 // millisecond; they count as made before any numbered one.
 const QRegularExpression &namePattern()
 {
     static const QRegularExpression pattern(QStringLiteral(
-        "^Gpa-(?:(\\d{1,18})-)?(\\d{8}T\\d{6}\\.\\d{3}Z)(?:-(\\d{1,9}))?\\.sqlite$"));
+        "^Gpa-(?:(\\d{1,18})-)?(\\d{8}T\\d{6}\\.\\d{3}Z)(?:-(\\d{1,9}))?(?:-(clear-all|import|restore))?\\.sqlite$"));
     return pattern;
+}
+
+// The word for a reason in a snapshot's name; none for Unknown.
+QString reasonWord(Snapshots::Reason reason)
+{
+    switch (reason) {
+    case Snapshots::Reason::ClearAll: return QStringLiteral("clear-all");
+    case Snapshots::Reason::Import: return QStringLiteral("import");
+    case Snapshots::Reason::Restore: return QStringLiteral("restore");
+    case Snapshots::Reason::Unknown: break;
+    }
+    return {};
+}
+
+Snapshots::Reason reasonOfWord(const QString &word)
+{
+    for (const Snapshots::Reason reason :
+         {Snapshots::Reason::ClearAll, Snapshots::Reason::Import, Snapshots::Reason::Restore}) {
+        if (word == reasonWord(reason))
+            return reason;
+    }
+    return Snapshots::Reason::Unknown;
 }
 
 // What a copy cut short by a killed program leaves in the folder: the file
@@ -121,11 +144,22 @@ bool Snapshots::fail(const QString &error)
     return false;
 }
 
-bool Snapshots::take(QString *taken)
+QString Snapshots::reasonText(Reason reason)
+{
+    switch (reason) {
+    case Reason::ClearAll: return QStringLiteral("before Clear All");
+    case Reason::Import: return QStringLiteral("before an import");
+    case Reason::Restore: return QStringLiteral("before a restore");
+    case Reason::Unknown: break;
+    }
+    return QStringLiteral("reason not recorded");
+}
+
+bool Snapshots::take(Reason reason, QString *taken)
 {
     m_error.clear();
     removeLeftOvers();
-    if (!copyOut(taken))
+    if (!copyOut(reason, taken))
         return false;
     removeOld();
     return true;
@@ -146,7 +180,7 @@ bool Snapshots::isSnapshotName(const QString &name)
     return namePattern().match(name).hasMatch();
 }
 
-bool Snapshots::copyOut(QString *taken)
+bool Snapshots::copyOut(Reason reason, QString *taken)
 {
     if (!isFileOrLinkToOne(m_dataFilePath))
         return fail(QStringLiteral("there is no data file at %1 to keep").arg(QDir::toNativeSeparators(m_dataFilePath)));
@@ -160,8 +194,10 @@ bool Snapshots::copyOut(QString *taken)
     const QList<Snapshot> before = list();
     qint64 number = before.isEmpty() ? 1 : before.first().number + 1;
     const QString stamp = QDateTime::currentDateTimeUtc().toString(NameFormat);
+    const QString word = reasonWord(reason);
+    const QString suffix = word.isEmpty() ? QString() : QLatin1Char('-') + word;
     const auto nameFor = [&] {
-        return into + QStringLiteral("/Gpa-%1-%2.sqlite").arg(number, 6, 10, QLatin1Char('0')).arg(stamp);
+        return into + QStringLiteral("/Gpa-%1-%2%3.sqlite").arg(number, 6, 10, QLatin1Char('0')).arg(stamp, suffix);
     };
     QString name = nameFor();
     for (; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); name = nameFor())
@@ -206,7 +242,7 @@ QList<Snapshots::Snapshot> Snapshots::list() const
         QDateTime taken = QDateTime::fromString(match.captured(2), NameFormat);
         taken.setTimeSpec(Qt::UTC);
         found.append({folder() + QLatin1Char('/') + name, taken, match.captured(1).toLongLong(),
-                      match.captured(3).toInt()});
+                      match.captured(3).toInt(), reasonOfWord(match.captured(4))});
     }
     // Made last first. Among the unnumbered ones of earlier versions, which
     // come after every numbered one, the time in the name and the number

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/tableshape.h"
 
+#include "store/gradenames.h"
 #include "store/graderecord.h"
 #include "store/sqlitestatement.h"
 
@@ -121,12 +122,34 @@ bool hasCheckConstraint(const QString &sql, QString *name)
 
 } // namespace
 
+struct TableShape::Kind
+{
+    const QStringList &fields;
+    QString one;       // "a figure"
+    QString many;      // "figures"
+    QString changed;   // what a field of another type would change
+};
+
 TableShape TableShape::check(sqlite3 *db, const QString &table, Use use)
 {
+    static const Kind figures{GradeRecord::fieldNames(), QStringLiteral("a figure"), QStringLiteral("figures"),
+                              QStringLiteral("figures such as 3.50 or 007")};
+    return check(db, table, figures, use);
+}
+
+TableShape TableShape::checkNames(sqlite3 *db, Use use)
+{
+    static const Kind names{GradeNames::fields(), QStringLiteral("a name"), QStringLiteral("names"),
+                            QStringLiteral("names such as 007")};
+    return check(db, GradeNames::TableName, names, use);
+}
+
+TableShape TableShape::check(sqlite3 *db, const QString &table, const Kind &kind, Use use)
+{
     TableShape shape;
-    if (shape.readEncoding(db) && shape.readKind(db, table) && shape.readFields(db, table)
-        && (use == Use::Read || shape.readConstraints(db, table)))
-        shape.readTriggers(db, table);
+    if (shape.readEncoding(db, kind) && shape.readKind(db, table) && shape.readFields(db, table, kind)
+        && (use == Use::Read || shape.readConstraints(db, table, kind)))
+        shape.readTriggers(db, table, kind);
     return shape;
 }
 
@@ -145,7 +168,7 @@ bool TableShape::unreadable(sqlite3 *db, int result)
     return refuse(Verdict::Unreadable, QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
-bool TableShape::readEncoding(sqlite3 *db)
+bool TableShape::readEncoding(sqlite3 *db, const Kind &kind)
 {
     SqliteStatement query(db, "PRAGMA encoding");
     const int result = query.step();
@@ -155,8 +178,8 @@ bool TableShape::readEncoding(sqlite3 *db)
     if (encoding == QLatin1String("UTF-8"))
         return true;
     return refuse(Verdict::Refused,
-                  QStringLiteral("the file keeps its text as %1, and Velmora keeps figures only as UTF-8")
-                      .arg(encoding));
+                  QStringLiteral("the file keeps its text as %1, and Velmora keeps %2 only as UTF-8")
+                      .arg(encoding, kind.many));
 }
 
 bool TableShape::readKind(sqlite3 *db, const QString &table)
@@ -183,7 +206,7 @@ bool TableShape::readKind(sqlite3 *db, const QString &table)
     return true;
 }
 
-bool TableShape::readFields(sqlite3 *db, const QString &table)
+bool TableShape::readFields(sqlite3 *db, const QString &table, const Kind &kind)
 {
     SqliteStatement query(db, "SELECT name, type, hidden FROM pragma_table_xinfo(?)");
     query.bind(1, table);
@@ -204,7 +227,7 @@ bool TableShape::readFields(sqlite3 *db, const QString &table)
     QStringList missing;
     QStringList generated;
     QStringList numeric;
-    for (const QString &name : GradeRecord::fieldNames()) {
+    for (const QString &name : kind.fields) {
         const auto found = fields.constFind(name);
         if (found == fields.cend())
             missing.append(name);
@@ -224,20 +247,20 @@ bool TableShape::readFields(sqlite3 *db, const QString &table)
     }
     if (!generated.isEmpty())
         return refuse(Verdict::Refused,
-                      QStringLiteral("in table %1, %2 cannot hold a figure: the file works it out itself")
-                          .arg(quoted(table), nameList(generated)));
+                      QStringLiteral("in table %1, %2 cannot hold %3: the file works it out itself")
+                          .arg(quoted(table), nameList(generated), kind.one));
     if (!numeric.isEmpty())
         return refuse(Verdict::Refused,
                       QStringLiteral("in table %1, %2 %3 not declared TEXT, so the file would change "
-                                     "figures such as 3.50 or 007 as it stores them")
+                                     "%4 as it stores them")
                           .arg(quoted(table), nameList(numeric),
-                               numeric.size() == 1 ? QStringLiteral("is") : QStringLiteral("are")));
+                               numeric.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"), kind.changed));
     return true;
 }
 
 // A CHECK constraint on the table, or on one of its fields, may refuse any
 // later figure: a save would fail long after the file was accepted.
-bool TableShape::readConstraints(sqlite3 *db, const QString &table)
+bool TableShape::readConstraints(sqlite3 *db, const QString &table, const Kind &kind)
 {
     SqliteStatement query(db, "SELECT sql FROM sqlite_master "
                               "WHERE type = 'table' AND name = ? COLLATE NOCASE");
@@ -248,13 +271,14 @@ bool TableShape::readConstraints(sqlite3 *db, const QString &table)
     QString name;
     if (result == SQLITE_ROW && hasCheckConstraint(query.text(0), &name))
         return refuse(Verdict::Refused,
-                      QStringLiteral("table %1 has a CHECK constraint%2, which could refuse figures as "
+                      QStringLiteral("table %1 has a CHECK constraint%2, which could refuse %3 as "
                                      "they are stored")
-                          .arg(quoted(table), name.isEmpty() ? QString() : QLatin1Char(' ') + quoted(name)));
+                          .arg(quoted(table), name.isEmpty() ? QString() : QLatin1Char(' ') + quoted(name),
+                               kind.many));
     return true;
 }
 
-bool TableShape::readTriggers(sqlite3 *db, const QString &table)
+bool TableShape::readTriggers(sqlite3 *db, const QString &table, const Kind &kind)
 {
     SqliteStatement query(db, "SELECT name FROM sqlite_master "
                               "WHERE type = 'trigger' AND tbl_name = ? COLLATE NOCASE");
@@ -268,11 +292,11 @@ bool TableShape::readTriggers(sqlite3 *db, const QString &table)
     if (triggers.isEmpty())
         return true;
     return refuse(Verdict::Refused,
-                  QStringLiteral("table %1 has %2 %3, which could change or block figures as they "
+                  QStringLiteral("table %1 has %2 %3, which could change or block %4 as they "
                                  "are stored")
                       .arg(quoted(table),
                            triggers.size() == 1 ? QStringLiteral("a trigger") : QStringLiteral("triggers"),
-                           nameList(triggers)));
+                           nameList(triggers), kind.many));
 }
 
 } // namespace velmora

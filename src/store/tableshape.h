@@ -19,6 +19,9 @@ namespace velmora {
 //
 // Anything else is refused before a single write, with the reason in the
 // user's words, so that the file stays exactly as it was.
+//
+// Table "Names" (GradeNames) is held to the same shape with its own fields;
+// a file without it is in shape (NoTable), as it holds no names yet.
 class TableShape
 {
 public:
@@ -35,6 +38,8 @@ public:
 
     // Reads the schema of the open file `db`; changes nothing.
     static TableShape check(sqlite3 *db, const QString &table, Use use = Use::Write);
+    // The same for table "Names" and the fields of GradeNames.
+    static TableShape checkNames(sqlite3 *db, Use use = Use::Write);
 
     Verdict verdict() const { return m_verdict; }
     // Why it is refused, or the engine's words when it is unreadable.
@@ -43,12 +48,15 @@ public:
     int errorCode() const { return m_errorCode; }
 
 private:
+    struct Kind;   // the table's fields, and what they keep in the user's words
+
     TableShape() = default;
-    bool readEncoding(sqlite3 *db);
+    static TableShape check(sqlite3 *db, const QString &table, const Kind &kind, Use use);
+    bool readEncoding(sqlite3 *db, const Kind &kind);
     bool readKind(sqlite3 *db, const QString &table);
-    bool readFields(sqlite3 *db, const QString &table);
-    bool readConstraints(sqlite3 *db, const QString &table);
-    bool readTriggers(sqlite3 *db, const QString &table);
+    bool readFields(sqlite3 *db, const QString &table, const Kind &kind);
+    bool readConstraints(sqlite3 *db, const QString &table, const Kind &kind);
+    bool readTriggers(sqlite3 *db, const QString &table, const Kind &kind);
     bool refuse(Verdict verdict, const QString &reason);
     bool unreadable(sqlite3 *db, int result);
 

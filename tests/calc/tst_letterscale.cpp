@@ -66,6 +66,7 @@ void tst_LetterScale::standardIsTheScreensTable()
 {
     const LetterScale standard = LetterScale::standard();
     const QList<LetterScale::Letter> &letters = standard.letters();
+    QVERIFY(LetterScale() == standard);
     QCOMPARE(letters.size(), qsizetype(std::size(screenTable)));
     for (qsizetype i = 0; i < letters.size(); ++i) {
         QCOMPARE(letters.at(i).letter, QString::fromUtf8(screenTable[i].letter));

@@ -444,6 +444,14 @@ void tst_FiguresCommand::exportThenImportKeepsEveryText()
     QVERIFY2(imported.out.startsWith(QLatin1String("2 fields changed:\n")), qPrintable(imported.out));
     for (const QString &name : GradeRecord::fieldNames())
         QCOMPARE(field(name, other), field(name));
+    // The figures it replaced are kept, and the list says why.
+    const QList<Snapshots::Snapshot> kept = Snapshots(other).list();
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(kept.first().reason, Snapshots::Reason::Import);
+    QCOMPARE(field(QStringLiteral("quartergpa5"), kept.first().path), QStringLiteral("9"));
+    const Run listed = figures({"snapshots", "--file", other});
+    QCOMPARE(listed.status, 0);
+    QVERIFY2(listed.out.contains(QLatin1String("  before an import     Gpa-000001-")), qPrintable(listed.out));
 
     // Into a data file not made yet: it is made, with the same texts.
     const QString fresh = m_home->path() + QStringLiteral("/fresh/Gpa.sqlite");
@@ -558,7 +566,7 @@ void tst_FiguresCommand::writingIsRefusedWhileVelmoraRuns()
     makeDataFile(TwoTerms);
     const QString exported = m_home->path() + QStringLiteral("/figures.json");
     QCOMPARE(figures({"export", "--format", "json", "-o", exported}).status, 0);
-    Snapshots(DataHome::file()).take();
+    Snapshots(DataHome::file()).take(Snapshots::Reason::ClearAll);
     const QByteArray before = DataHome::fileBytes();
 
     DataFileLock running(DataHome::file());   // as a copy of Velmora holds it
@@ -611,7 +619,7 @@ void tst_FiguresCommand::readingSaysWhileVelmoraIsOpen()
 void tst_FiguresCommand::restoreBringsBackWhatClearAllTook()
 {
     makeDataFile(TwoTerms);
-    Snapshots(DataHome::file()).take();   // as Clear All keeps one
+    Snapshots(DataHome::file()).take(Snapshots::Reason::ClearAll);   // as Clear All keeps one
     {
         PlainConnection plain;
         QCOMPARE(plain.exec(QStringLiteral("UPDATE GPA SET quartergpa1 = '', quarterhours1 = '', "
@@ -622,6 +630,7 @@ void tst_FiguresCommand::restoreBringsBackWhatClearAllTook()
     QCOMPARE(run.status, 0);
     QVERIFY2(run.out.contains(QLatin1String("2 terms with figures")), qPrintable(run.out));
     QVERIFY2(run.out.contains(QLatin1String("3.12")), qPrintable(run.out));
+    QVERIFY2(run.out.contains(QLatin1String("  before Clear All     Gpa-000001-")), qPrintable(run.out));
 
     run = figures({"restore"});
     QCOMPARE(run.status, 0);
@@ -633,6 +642,20 @@ void tst_FiguresCommand::restoreBringsBackWhatClearAllTook()
     const QList<Snapshots::Snapshot> all = Snapshots(DataHome::file()).list();
     QCOMPARE(all.size(), 2);
     QCOMPARE(field(QStringLiteral("quartergpa1"), all.first().path), QString());
+    QCOMPARE(all.first().reason, Snapshots::Reason::Restore);
+    QCOMPARE(all.last().reason, Snapshots::Reason::ClearAll);
+    // Listed newest first, each with why it was kept; a name of an earlier
+    // version says it does not know.
+    QVERIFY(QFile::copy(all.last().path, Snapshots(DataHome::file()).folder()
+                                             + QStringLiteral("/Gpa-20261101T080000.000Z.sqlite")));
+    run = figures({"snapshots"});
+    QCOMPARE(run.status, 0);
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(lines.at(1).contains(QLatin1String("  before a restore     Gpa-000002-")), qPrintable(run.out));
+    QVERIFY2(lines.at(2).contains(QLatin1String("  before Clear All     Gpa-000001-")), qPrintable(run.out));
+    QVERIFY2(lines.at(3).contains(QLatin1String("  reason not recorded  Gpa-20261101T080000.000Z.sqlite  2 terms")),
+             qPrintable(run.out));
 
     run = figures({"restore", "Gpa-nothing.sqlite"});
     QCOMPARE(run.status, 1);
@@ -744,7 +767,7 @@ void tst_FiguresCommand::helpDoesNothingElse()
         PlainConnection plain;
         QCOMPARE(plain.exec(QStringLiteral("UPDATE GPA SET quartergpa1 = '7'")), QString());
     }
-    QVERIFY(Snapshots(DataHome::file()).take());
+    QVERIFY(Snapshots(DataHome::file()).take(Snapshots::Reason::ClearAll));
     const QByteArray before = DataHome::fileBytes();
     const QString documents = m_home->path() + QStringLiteral("/Documents");   // where --open writes
     arguments.replaceInStrings(QStringLiteral("IMPORT"), exported);
@@ -765,7 +788,7 @@ void tst_FiguresCommand::anotherFiguresCommandHoldsTheLock()
     makeDataFile(TwoTerms);
     const QString exported = m_home->path() + QStringLiteral("/figures.json");
     QCOMPARE(figures({"export", "--format", "json", "-o", exported}).status, 0);
-    QVERIFY(Snapshots(DataHome::file()).take());
+    QVERIFY(Snapshots(DataHome::file()).take(Snapshots::Reason::ClearAll));
     const QByteArray before = DataHome::fileBytes();
 
     // A running program named velmora-figures, and the lock file as it
@@ -830,7 +853,7 @@ void tst_FiguresCommand::outputTargets()
     QFETCH(QString, says);
     makeDataFile(TwoTerms);
     QString snapshot;
-    QVERIFY(Snapshots(DataHome::file()).take(&snapshot));
+    QVERIFY(Snapshots(DataHome::file()).take(Snapshots::Reason::ClearAll, &snapshot));
     const QString folder = m_home->path() + QStringLiteral("/out");
     QVERIFY(QDir().mkpath(folder));
     const QString made = folder + QStringLiteral("/made");

@@ -152,6 +152,42 @@ private slots:
         QVERIFY(changed.count() >= 1);
     }
 
+    // Names are written beside the figures, undone as one step, and a file
+    // without names gets none until one is typed.
+    void names()
+    {
+        PlannerDocument document(dataFile());
+        QVERIFY(document.open());
+        QVERIFY(document.names().isEmpty());
+        QVERIFY(!RecordFile().db().tables().contains(QStringLiteral("Names")));
+
+        QVERIFY(document.setName(GradeNames::termNameField(1), QStringLiteral("Fall 2026")));
+        QVERIFY(document.setName(QStringLiteral("student"), QStringLiteral("Ada Lovelace")));
+        GradeStore store;
+        QVERIFY(store.open(dataFile(), GradeStore::Access::ReadOnly).ok());
+        QCOMPARE(store.loadNames().value.termName(1), QStringLiteral("Fall 2026"));
+        QCOMPARE(store.loadNames().value.student(), QStringLiteral("Ada Lovelace"));
+
+        document.undoStack()->undo();
+        QCOMPARE(store.loadNames().value.student(), QString());
+        QCOMPARE(store.loadNames().value.termName(1), QStringLiteral("Fall 2026"));
+        // The figures were never touched.
+        QCOMPARE(fileFigures().text(QStringLiteral("firstquartergpa1")), QStringLiteral("4"));
+    }
+
+    // A school's own letters kept with the names; a scale that does not
+    // read falls back to the grade scale screen's.
+    void letters()
+    {
+        PlannerDocument document(dataFile());
+        QVERIFY(document.open());
+        QCOMPARE(document.letters().toText(), LetterScale::standard().toText());
+        QVERIFY(document.setName(QStringLiteral("letterscale"), QStringLiteral("H=4.00\nP=2.00\nF=0.00")));
+        QCOMPARE(document.letters().pointsFor(QStringLiteral("h")), std::optional<QString>(QStringLiteral("4.00")));
+        QVERIFY(document.setName(QStringLiteral("letterscale"), QStringLiteral("nonsense")));
+        QCOMPARE(document.letters().toText(), LetterScale::standard().toText());
+    }
+
     // A file that cannot be opened is said in plain words, not a crash.
     void unopenableFile()
     {

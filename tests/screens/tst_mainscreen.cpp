@@ -194,6 +194,9 @@ private slots:
         const QList<Snapshots::Snapshot> kept = snapshots.list();
         QCOMPARE(kept.size(), keptBefore + (clears ? 1 : 0));
         if (clears) {
+            // Its name says it was kept before Clear All.
+            QCOMPARE(kept.first().reason, Snapshots::Reason::ClearAll);
+            QVERIFY2(kept.first().path.endsWith(QLatin1String("-clear-all.sqlite")), qPrintable(kept.first().path));
             const Fields before = RecordFile(kept.first().path).firstRecord();
             QCOMPARE(before.value("quartergpa2"), "38");
             QCOMPARE(before.value("tenthquarterhours6"), "3");

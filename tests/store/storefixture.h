@@ -7,6 +7,7 @@
 // here needs the screens.
 
 #include "store/datafile.h"
+#include "store/gradenames.h"
 #include "store/graderecord.h"
 #include "store/gradestore.h"
 
@@ -23,6 +24,7 @@
 #include <QVariant>
 
 #include <sqlite3.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -257,8 +259,6 @@ inline void storeTexts(const QList<QPair<QString, QString>> &fields, const QStri
         QCOMPARE(plain.setField(field, text), QString());
 }
 
-// An SQLite file at the data path made from `statements`, as another program
-// would leave it.
 // A data file made the way Velmora makes it, with `points` in term 1.
 inline void makeStoreFileWithPoints(const QString &points)
 {
@@ -273,12 +273,46 @@ inline QString termOnePoints(const QString &path)
     return plain.field(QStringLiteral("quartergpa1")).toString();
 }
 
+// An SQLite file at the data path made from `statements`, as another program
+// would leave it.
 inline void makeForeignDatabase(const QStringList &statements)
 {
     DataHome::writeFile({});
     PlainConnection plain;
     for (const QString &sql : statements)
         QCOMPARE(plain.exec(sql), QString());
+}
+
+// Table "Names" as the store makes it (every field TEXT), each column's
+// declaration first passed through `alter` (given "\"field\" TEXT"); then
+// `extra` before the closing parenthesis.
+inline QString createNamesTable(const std::function<QString(const QString &)> &alter = {},
+                                const QString &extra = {})
+{
+    QStringList columns;
+    for (const QString &field : GradeNames::fields()) {
+        const QString column = QStringLiteral("\"%1\" TEXT").arg(field);
+        columns.append(alter ? alter(column) : column);
+    }
+    return QStringLiteral("CREATE TABLE \"Names\" (%1%2)").arg(columns.join(QLatin1String(", ")), extra);
+}
+
+// Whether the file at `path` has table "Names", looked at through a
+// connection of the test's own.
+inline bool hasNamesTable(const QString &path = DataFile::standardPath())
+{
+    PlainConnection plain(path);
+    return plain.column(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'Names' COLLATE NOCASE"))
+               .size() == 1;
+}
+
+// A name of the first record of table "Names" in the file at `path`.
+inline QVariant storedName(const QString &field, const QString &path = DataFile::standardPath())
+{
+    PlainConnection plain(path);
+    const QVariantList values = plain.column(
+        QStringLiteral("SELECT \"%1\" FROM \"Names\" ORDER BY rowid LIMIT 1").arg(field));
+    return values.isEmpty() ? QVariant() : values.first();
 }
 
 // The descriptors this process holds open on a figures' file (Gpa.sqlite,

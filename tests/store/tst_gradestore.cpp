@@ -43,6 +43,25 @@ GradeFigures withTexts(GradeFigures figures, const QList<QPair<QString, QString>
     return figures;
 }
 
+GradeNames withNames(GradeNames names, const QList<QPair<QString, QString>> &texts)
+{
+    for (const auto &[field, text] : texts)
+        names.setText(field, text);
+    return names;
+}
+
+// A data file as Velmora makes it, with table "Names" holding `texts` in
+// its one record.
+void makeStoreFileWithNames(const QList<QPair<QString, QString>> &texts)
+{
+    makeStoreFile();
+    PlainConnection plain;
+    QCOMPARE(plain.exec(createNamesTable()), QString());
+    QCOMPARE(plain.exec(QStringLiteral("INSERT INTO \"Names\" (student) VALUES ('')")), QString());
+    for (const auto &[field, text] : texts)
+        QCOMPARE(plain.exec(QStringLiteral("UPDATE \"Names\" SET \"%1\" = ?").arg(field), {text}), QString());
+}
+
 } // namespace
 
 class tst_GradeStore : public QObject
@@ -105,6 +124,20 @@ private slots:
     void linkToARegularFileIsUsed();
 
     void closeLetsGoOfTheFile();
+
+    void namesOfAFileWithoutTheTableAreEmpty();
+    void firstNameMakesTheTable();
+    void namesTableWithoutRecordGetsOneOnWrite();
+    void namesOfAnotherShapeAreRefused_data();
+    void namesOfAnotherShapeAreRefused();
+    void namesPastTheBoundAreNotDecoded_data();
+    void namesPastTheBoundAreNotDecoded();
+    void saveNamesStoresOnlyWhereTheFileHoldsWhatWasRead_data();
+    void saveNamesStoresOnlyWhereTheFileHoldsWhatWasRead();
+    void figuresAndNamesAreSavedTogetherOrNotAtAll();
+    void clearRecordsLeavesNames();
+    void readOnlyStoreReadsNames_data();
+    void readOnlyStoreReadsNames();
 };
 
 void tst_GradeStore::init()
@@ -1100,6 +1133,368 @@ void tst_GradeStore::closeLetsGoOfTheFile()
     QCOMPARE(openOnDataFile().size(), 1);
     second.close();
     QVERIFY(openOnDataFile().isEmpty());
+}
+
+// Names are the usual case absent: a file without table "Names" reads as
+// holding none, and neither reading nor a save of nothing but empty names
+// changes a byte of it.
+void tst_GradeStore::namesOfAFileWithoutTheTableAreEmpty()
+{
+    DataHome home;
+    makeStoreFileWithPoints(QStringLiteral("24"));
+    const QByteArray before = DataHome::fileBytes();
+    GradeStore store;
+    VERIFY_OPENED(openDataFile(store));
+    QList<GradeStore::LeftOut> leftOut{{QStringLiteral("stale"), 1}};
+    const StoreResult<GradeNames> loaded = store.loadNames(1000, &leftOut);
+    VERIFY_OPENED(loaded);
+    QVERIFY(loaded.value.isEmpty());
+    QVERIFY(leftOut.isEmpty());
+
+    VERIFY_OPENED(store.saveNames(GradeNames(), GradeNames()));
+    // Names read elsewhere and emptied here: the file holds them empty already.
+    const GradeNames read = withNames({}, {{QStringLiteral("student"), QStringLiteral("Ada")},
+                                           {QStringLiteral("term2class3"), QStringLiteral("Optics")}});
+    const StoreResult<QList<GradeStore::Clash>> saved = store.saveNames(read, GradeNames());
+    VERIFY_OPENED(saved);
+    QVERIFY(saved.value.isEmpty());
+    store.close();
+    QCOMPARE(DataHome::fileBytes(), before);
+    QVERIFY(!hasNamesTable());
+    QCOMPARE(DataHome::folderEntries(), QStringList{QStringLiteral("Gpa.sqlite")});
+}
+
+// The first name stored makes the table, all TEXT, with one record; the
+// figures stay as they were.
+void tst_GradeStore::firstNameMakesTheTable()
+{
+    DataHome home;
+    makeStoreFileWithPoints(QStringLiteral("24"));
+    GradeStore store;
+    VERIFY_OPENED(openDataFile(store));
+    const qint64 id = firstRecord(store);
+    const GradeFigures figures = store.load(id).value.figures;
+    const GradeNames edited = withNames({}, {{QStringLiteral("termname1"), QStringLiteral("Fall 2026")},
+                                             {QStringLiteral("term1class2"), QStringLiteral("007")},
+                                             {QStringLiteral("studentid"), QStringLiteral(" 0042 ")}});
+    VERIFY_OPENED(store.saveNames(GradeNames(), edited));
+    QCOMPARE(store.loadNames().value, edited);
+    QCOMPARE(store.load(id).value.figures, figures);
+    store.close();
+
+    PlainConnection plain;
+    QCOMPARE(plain.column(QStringLiteral("SELECT COUNT(*) FROM \"Names\"")), QVariantList{1});
+    QCOMPARE(plain.column(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('Names') WHERE type <> 'TEXT'")),
+             QVariantList{0});
+    QCOMPARE(plain.column(QStringLiteral("SELECT name FROM pragma_table_info('Names')")).size(),
+             GradeNames::FieldCount);
+    QCOMPARE(storedName(QStringLiteral("term1class2")).toString(), QStringLiteral("007"));
+    QCOMPARE(storedName(QStringLiteral("studentid")).toString(), QStringLiteral(" 0042 "));
+    QVERIFY(!storedName(QStringLiteral("school")).isNull());   // an empty text, not no value
+    QCOMPARE(plain.recordCount(), 1);
+    QCOMPARE(termOnePoints(DataHome::file()), QStringLiteral("24"));
+}
+
+// A table that another copy made, or emptied, holds no names until one is
+// stored; the names then go into a record of their own, the first.
+void tst_GradeStore::namesTableWithoutRecordGetsOneOnWrite()
+{
+    DataHome home;
+    makeStoreFile();
+    {
+        PlainConnection plain;
+        QCOMPARE(plain.exec(createNamesTable()), QString());
+    }
+    GradeStore store;
+    VERIFY_OPENED(openDataFile(store));
+    VERIFY_OPENED(store.loadNames());
+    QVERIFY(store.loadNames().value.isEmpty());
+    const GradeNames edited = withNames({}, {{QStringLiteral("school"), QStringLiteral("Elm College")}});
+    VERIFY_OPENED(store.saveNames(GradeNames(), edited));
+    QCOMPARE(store.loadNames().value, edited);
+    store.close();
+    QCOMPARE(PlainConnection().column(QStringLiteral("SELECT COUNT(*) FROM \"Names\"")), QVariantList{1});
+}
+
+void tst_GradeStore::namesOfAnotherShapeAreRefused_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("reason");
+
+    const auto retyped = [](const QString &field, const QString &type) {
+        return createNamesTable([=](const QString &column) {
+            return column == QStringLiteral("\"%1\" TEXT").arg(field)
+                ? QStringLiteral("\"%1\" %2").arg(field, type)
+                : column;
+        });
+    };
+    const QString fine = createNamesTable();
+    const QString leave = QStringLiteral(", so Velmora leaves the file as it is");
+    QTest::newRow("a field of a number type")
+        << QStringList{retyped(QStringLiteral("studentid"), QStringLiteral("INTEGER"))}
+        << int(StoreFault::Code::WrongShape)
+        << "in table \"Names\", \"studentid\" (INTEGER) is not declared TEXT, so the file would change names "
+           "such as 007 as it stores them" + leave;
+    QTest::newRow("a field without a type")
+        << QStringList{retyped(QStringLiteral("termname3"), QString())} << int(StoreFault::Code::WrongShape)
+        << "in table \"Names\", \"termname3\" (without a type) is not declared TEXT, so the file would change "
+           "names such as 007 as it stores them" + leave;
+    QTest::newRow("a trigger")
+        << QStringList{fine, QStringLiteral("CREATE TRIGGER rename AFTER UPDATE ON \"Names\" BEGIN "
+                                            "UPDATE \"Names\" SET student = 'Eve'; END")}
+        << int(StoreFault::Code::WrongShape)
+        << "table \"Names\" has a trigger \"rename\", which could change or block names as they are stored"
+               + leave;
+    QTest::newRow("a view")
+        << QStringList{QStringLiteral("CREATE TABLE other (student TEXT)"),
+                       QStringLiteral("CREATE VIEW \"Names\" AS SELECT * FROM other")}
+        << int(StoreFault::Code::WrongShape) << "\"Names\" in the file is a view, not a table" + leave;
+    QTest::newRow("a CHECK constraint")
+        << QStringList{createNamesTable({}, QStringLiteral(", CHECK (length(student) < 3)"))}
+        << int(StoreFault::Code::WrongShape)
+        << "table \"Names\" has a CHECK constraint, which could refuse names as they are stored" + leave;
+    QTest::newRow("a field worked out by the file")
+        << QStringList{retyped(QStringLiteral("school"), QStringLiteral("TEXT AS ('Elm')"))}
+        << int(StoreFault::Code::WrongShape)
+        << "in table \"Names\", \"school\" cannot hold a name: the file works it out itself" + leave;
+    QTest::newRow("a field missing")
+        << QStringList{createNamesTable([](const QString &column) {
+               return column == QStringLiteral("\"letterscale\" TEXT") ? QStringLiteral("other TEXT") : column;
+           })}
+        << int(StoreFault::Code::FieldMissing) << "table \"Names\" has no field \"letterscale\"";
+}
+
+// Table "Names" is held to the shape of table "GPA": anything else is
+// refused by loadNames and saveNames before a write, while the figures,
+// which the screens read without the names, still load and save.
+void tst_GradeStore::namesOfAnotherShapeAreRefused()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(int, code);
+    QFETCH(QString, reason);
+    DataHome home;
+    makeStoreFile();
+    {
+        PlainConnection plain;
+        for (const QString &sql : std::as_const(statements))
+            QCOMPARE(plain.exec(sql), QString());
+        plain.exec(QStringLiteral("INSERT INTO \"Names\" (student) VALUES ('Ada')"));   // may be refused
+    }
+    const QByteArray before = DataHome::fileBytes();
+
+    GradeStore store;
+    VERIFY_OPENED(openDataFile(store));
+    const StoreResult<GradeNames> loaded = store.loadNames();
+    QCOMPARE(int(loaded.fault.code), code);
+    QCOMPARE(loaded.fault.action, GradeStore::Action::Read);
+    QCOMPARE(loaded.fault.reason(), reason);
+    QVERIFY(loaded.value.isEmpty());
+
+    const GradeNames edited = withNames({}, {{QStringLiteral("student"), QStringLiteral("Bo")}});
+    const StoreResult<QList<GradeStore::Clash>> saved = store.saveNames(GradeNames(), edited);
+    QCOMPARE(int(saved.fault.code), code);
+    QCOMPARE(saved.fault.action, GradeStore::Action::Save);
+    QCOMPARE(DataHome::fileBytes(), before);
+
+    const qint64 id = firstRecord(store);
+    const GradeFigures read = store.load(id).value.figures;
+    VERIFY_OPENED(store.save(id, read, withTexts(read, {{QStringLiteral("quartergpa1"), QStringLiteral("3")}})));
+}
+
+void tst_GradeStore::namesPastTheBoundAreNotDecoded_data()
+{
+    QTest::addColumn<QString>("sqlValue");   // an SQL expression stored in termname2
+    QTest::addColumn<qint64>("reported");    // its length as reported; -1: read as it is
+    QTest::addColumn<qint64>("readLength");
+
+    const qint64 bound = 1'000'000;
+    QTest::newRow("at the bound") << QStringLiteral("hex(zeroblob(%1))").arg(bound / 2) << qint64(-1) << bound;
+    QTest::newRow("one past the bound") << QStringLiteral("hex(zeroblob(%1)) || 'x'").arg(bound / 2) << bound + 1
+                                        << qint64(0);
+    QTest::newRow("50 million characters") << QStringLiteral("hex(zeroblob(25000000))") << qint64(50'000'000)
+                                           << qint64(0);
+    QTest::newRow("characters beyond the first 65,536")
+        << QStringLiteral("replace(hex(zeroblob(%1)), '0', char(128512))").arg(bound / 2 - 1) << 2 * (bound - 2)
+        << qint64(0);
+    QTest::newRow("a blob past the bound") << QStringLiteral("zeroblob(%1)").arg(bound + 1) << bound + 1
+                                          << qint64(0);
+    QTest::newRow("no value") << QStringLiteral("NULL") << qint64(-1) << qint64(0);
+}
+
+// A name past the bound reads as empty and is named with its length; a
+// later save of other names leaves it as it is, and typing over it is a
+// clash with what the file holds, never a silent overwrite.
+void tst_GradeStore::namesPastTheBoundAreNotDecoded()
+{
+    QFETCH(QString, sqlValue);
+    QFETCH(qint64, reported);
+    QFETCH(qint64, readLength);
+    DataHome home;
+    makeStoreFileWithNames({{QStringLiteral("termname1"), QStringLiteral("Fall")}});
+    QCOMPARE(PlainConnection().exec(QStringLiteral("UPDATE \"Names\" SET termname2 = %1").arg(sqlValue)),
+             QString());
+    GradeStore store;
+    VERIFY_OPENED(openDataFile(store));
+    QList<GradeStore::LeftOut> leftOut;
+    const StoreResult<GradeNames> loaded = store.loadNames(1'000'000, &leftOut);
+    VERIFY_OPENED(loaded);
+    QCOMPARE(loaded.value.termName(1), QStringLiteral("Fall"));
+    QCOMPARE(loaded.value.termName(2).size(), readLength);
+    if (reported < 0) {
+        QVERIFY(leftOut.isEmpty());
+        return;
+    }
+    QCOMPARE(leftOut, (QList<GradeStore::LeftOut>{{QStringLiteral("termname2"), reported}}));
+
+    const QVariant stored = storedName(QStringLiteral("termname2"));
+    VERIFY_OPENED(store.saveNames(loaded.value, withNames(loaded.value, {{QStringLiteral("termname1"),
+                                                                          QStringLiteral("Spring")}})));
+    QCOMPARE(storedName(QStringLiteral("termname2")), stored);
+    QCOMPARE(storedName(QStringLiteral("termname1")).toString(), QStringLiteral("Spring"));
+    const GradeNames read = store.loadNames(1'000'000).value;
+    const StoreResult<QList<GradeStore::Clash>> typedOver =
+        store.saveNames(read, withNames(read, {{QStringLiteral("termname2"), QStringLiteral("Winter")}}));
+    QCOMPARE(typedOver.fault.code, GradeStore::Fault::ChangedElsewhere);
+    QCOMPARE(typedOver.value.size(), 1);
+    QCOMPARE(storedName(QStringLiteral("termname2")), stored);
+}
+
+void tst_GradeStore::saveNamesStoresOnlyWhereTheFileHoldsWhatWasRead_data()
+{
+    QTest::addColumn<QString>("elsewhere");   // stored in termname1 by another program after the load
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("nobody else wrote") << QString() << true;
+    QTest::newRow("another program stored the same name") << QStringLiteral("Fall 2026") << true;
+    QTest::newRow("another program changed a saved name") << QStringLiteral("Autumn") << false;
+}
+
+// As save() does for figures: only the names that differ from what was
+// read are written, each where the file still holds what was read.
+void tst_GradeStore::saveNamesStoresOnlyWhereTheFileHoldsWhatWasRead()
+{
+    QFETCH(QString, elsewhere);
+    QFETCH(bool, saved);
+    DataHome home;
+    makeStoreFileWithNames({{QStringLiteral("termname1"), QStringLiteral("T1")},
+                            {QStringLiteral("school"), QStringLiteral("Elm")}});
+    GradeStore store;
+    VERIFY_OPENED(openDataFile(store));
+    const GradeNames read = store.loadNames().value;
+    {
+        PlainConnection other;
+        QCOMPARE(other.exec(QStringLiteral("UPDATE \"Names\" SET studentid = '77'")), QString());
+        if (!elsewhere.isEmpty())
+            QCOMPARE(other.exec(QStringLiteral("UPDATE \"Names\" SET termname1 = ?"), {elsewhere}), QString());
+    }
+    const GradeNames edited = withNames(read, {{QStringLiteral("termname1"), QStringLiteral("Fall 2026")},
+                                               {QStringLiteral("school"), QStringLiteral("Oak")}});
+    const StoreResult<QList<GradeStore::Clash>> result = store.saveNames(read, edited);
+    const GradeNames now = store.loadNames().value;
+    QCOMPARE(now.studentId(), QStringLiteral("77"));   // not changed here: not written
+    if (saved) {
+        VERIFY_OPENED(result);
+        QCOMPARE(now.termName(1), QStringLiteral("Fall 2026"));
+        QCOMPARE(now.school(), QStringLiteral("Oak"));
+    } else {
+        QCOMPARE(result.fault.code, GradeStore::Fault::ChangedElsewhere);
+        QCOMPARE(result.fault.detail, QStringLiteral("the name of term 1"));
+        QCOMPARE(result.value, (QList<GradeStore::Clash>{{QStringLiteral("termname1"), elsewhere}}));
+        QCOMPARE(now.termName(1), elsewhere);
+        QCOMPARE(now.school(), QStringLiteral("Elm"));   // nothing of the save is kept
+    }
+}
+
+// A clash among the names keeps the figures of the same save out of the
+// file too, and the other way round; with no clash both are written.
+void tst_GradeStore::figuresAndNamesAreSavedTogetherOrNotAtAll()
+{
+    DataHome home;
+    makeStoreFileWithNames({{QStringLiteral("student"), QStringLiteral("Ada")}});
+    GradeStore store;
+    VERIFY_OPENED(openDataFile(store));
+    const qint64 id = firstRecord(store);
+    const GradeFigures read = store.load(id).value.figures;
+    const GradeNames readNames = store.loadNames().value;
+    const GradeFigures edited = withTexts(read, {{QStringLiteral("quartergpa1"), QStringLiteral("24")}});
+    const GradeNames editedNames = withNames(readNames, {{QStringLiteral("student"), QStringLiteral("Ada L.")}});
+
+    QCOMPARE(PlainConnection().exec(QStringLiteral("UPDATE \"Names\" SET student = 'Eve'")), QString());
+    StoreResult<QList<GradeStore::Clash>> result = store.saveWithNames(id, read, edited, readNames, editedNames);
+    QCOMPARE(result.fault.code, GradeStore::Fault::ChangedElsewhere);
+    QCOMPARE(result.value, (QList<GradeStore::Clash>{{QStringLiteral("student"), QStringLiteral("Eve")}}));
+    QCOMPARE(termOnePoints(DataHome::file()), QString());
+
+    storeTexts({{QStringLiteral("quartergpa1"), QStringLiteral("9")}});
+    result = store.saveWithNames(id, read, edited, withNames(readNames, {{QStringLiteral("student"),
+                                                                          QStringLiteral("Eve")}}), editedNames);
+    QCOMPARE(result.fault.code, GradeStore::Fault::ChangedElsewhere);
+    QCOMPARE(result.fault.detail, QStringLiteral("the points of term 1"));
+    QCOMPARE(storedName(QStringLiteral("student")).toString(), QStringLiteral("Eve"));
+
+    storeTexts({{QStringLiteral("quartergpa1"), QString()}});
+    QCOMPARE(PlainConnection().exec(QStringLiteral("UPDATE \"Names\" SET student = 'Ada'")), QString());
+    VERIFY_OPENED(store.saveWithNames(id, read, edited, readNames, editedNames));
+    QCOMPARE(termOnePoints(DataHome::file()), QStringLiteral("24"));
+    QCOMPARE(storedName(QStringLiteral("student")).toString(), QStringLiteral("Ada L."));
+}
+
+void tst_GradeStore::clearRecordsLeavesNames()
+{
+    DataHome home;
+    makeStoreFileWithNames({{QStringLiteral("student"), QStringLiteral("Ada")},
+                            {QStringLiteral("term3class1"), QStringLiteral("Optics")}});
+    storeTexts({{QStringLiteral("quartergpa1"), QStringLiteral("24")}});
+    GradeStore store;
+    VERIFY_OPENED(openDataFile(store));
+    const GradeNames before = store.loadNames().value;
+    VERIFY_OPENED(store.clearRecords());
+    QVERIFY(store.load(firstRecord(store)).value.figures.isEmpty());
+    QCOMPARE(store.loadNames().value, before);
+    QCOMPARE(before.className(3, 1), QStringLiteral("Optics"));
+}
+
+void tst_GradeStore::readOnlyStoreReadsNames_data()
+{
+    QTest::addColumn<QString>("extra");      // before the table's closing parenthesis
+    QTest::addColumn<bool>("writeAheadLog");
+
+    QTest::newRow("a file of the usual kind") << QString() << false;
+    QTest::newRow("a file in write-ahead-log mode") << QString() << true;
+    // Only writes meet a constraint: a file only read gives its names.
+    QTest::newRow("a CHECK constraint on the names") << QStringLiteral(", CHECK (student <> 'x')") << false;
+}
+
+// Opened read-only, the names are read and nothing is written or made
+// beside the file.
+void tst_GradeStore::readOnlyStoreReadsNames()
+{
+    QFETCH(QString, extra);
+    QFETCH(bool, writeAheadLog);
+    DataHome home;
+    makeStoreFile();
+    {
+        PlainConnection plain;
+        QCOMPARE(plain.exec(createNamesTable({}, extra)), QString());
+        QCOMPARE(plain.exec(QStringLiteral("INSERT INTO \"Names\" (student, term10class6, letterscale) "
+                                           "VALUES ('Ada', 'Thesis', 'A=4.00' || char(10) || 'F=0.00')")),
+                 QString());
+        if (writeAheadLog)
+            QCOMPARE(plain.exec(QStringLiteral("PRAGMA journal_mode = WAL")), QString());
+    }
+    const QByteArray before = DataHome::fileBytes();
+    GradeStore store;
+    VERIFY_OPENED(openDataFile(store, GradeStore::Access::ReadOnly));
+    const StoreResult<GradeNames> loaded = store.loadNames();
+    VERIFY_OPENED(loaded);
+    QCOMPARE(loaded.value.student(), QStringLiteral("Ada"));
+    QCOMPARE(loaded.value.className(10, 6), QStringLiteral("Thesis"));
+    QCOMPARE(loaded.value.letterScale(), QStringLiteral("A=4.00\nF=0.00"));
+    QVERIFY(!store.saveNames(loaded.value, GradeNames()).ok());
+    store.close();
+    QCOMPARE(DataHome::fileBytes(), before);
+    QCOMPARE(DataHome::folderEntries(), QStringList{QStringLiteral("Gpa.sqlite")});
 }
 
 VELMORA_CORE_TEST_MAIN(tst_GradeStore)

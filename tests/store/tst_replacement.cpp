@@ -26,6 +26,9 @@ private slots:
     void restorePutsBackFiguresOnly();
     void readingRefusesWithoutWriting_data();
     void readingRefusesWithoutWriting();
+    void restorePutsBackTheNames_data();
+    void restorePutsBackTheNames();
+    void restoreOfNamesFailsWhole();
 };
 
 namespace {
@@ -44,6 +47,24 @@ QStringList schemaOf(const QString &path)
                                                          "FROM sqlite_master ORDER BY name")))
         rows.append(v.toString());
     return rows;
+}
+
+// Gives the file at `path` table "Names" with `texts` in its one record.
+void storeNames(const QString &path, const QList<QPair<QString, QString>> &texts)
+{
+    PlainConnection plain(path);
+    QCOMPARE(plain.exec(createNamesTable()), QString());
+    QCOMPARE(plain.exec(QStringLiteral("INSERT INTO \"Names\" (student) VALUES ('')")), QString());
+    for (const auto &[field, text] : texts)
+        QCOMPARE(plain.exec(QStringLiteral("UPDATE \"Names\" SET \"%1\" = ?").arg(field), {text}), QString());
+}
+
+GradeNames namesOf(const QString &path)
+{
+    GradeStore store;
+    if (!store.open(path, GradeStore::Access::ReadOnly))
+        return {};
+    return store.loadNames().value;
 }
 
 // Makes the snapshots folder impossible: a file stands where it would be.
@@ -157,7 +178,7 @@ void tst_Replacement::restorePutsBackFiguresOnly()
     }
     // As a snapshot in the folder, and as a file named by its path.
     Snapshots snapshots(DataHome::file());
-    QVERIFY(snapshots.take());
+    QVERIFY(snapshots.take(Snapshots::Reason::ClearAll));
     const QString inFolder = snapshots.folder() + QStringLiteral("/Gpa-000001-20261213T064700.123Z.sqlite");
     QVERIFY(QFile::copy(odd, inFolder));
     const QByteArray oddBytes = bytesOf(odd);
@@ -205,6 +226,32 @@ void tst_Replacement::readingRefusesWithoutWriting_data()
     QTest::newRow("a text that is not UTF-8")
         << QStringList{createTableWithout({}), "INSERT INTO GPA (quartergpa3) VALUES (CAST(x'41ff42' AS TEXT))"}
         << "is not UTF-8 text";
+    // Other fields without a value (NULL) count as none, not as a total of none.
+    QTest::newRow("figures past the bound beside fields without a value")
+        << QStringList{createTableWithout({}), "INSERT INTO GPA (quartergpa1, quartergpa2) VALUES "
+                                               "(zeroblob(40 * 1024 * 1024), zeroblob(30 * 1024 * 1024))"}
+        << "the figures in ";
+    // The names come with the figures, on the same terms.
+    const QStringList figures{createTableWithout({}), "INSERT INTO GPA (quartergpa1) VALUES ('4')"};
+    QTest::newRow("a name that is not UTF-8")
+        << figures + QStringList{createNamesTable(), "INSERT INTO Names (term2class5) VALUES (CAST(x'41ff42' AS TEXT))"}
+        << "the name of class 5 of term 2 in ";
+    QTest::newRow("names past the bound")
+        << figures + QStringList{createNamesTable(),
+                                 "INSERT INTO Names (student, school) VALUES (zeroblob(40 * 1024 * 1024), "
+                                 "zeroblob(30 * 1024 * 1024))"}
+        << "the names in ";
+    QTest::newRow("names with a trigger")
+        << figures + QStringList{createNamesTable(), "INSERT INTO Names (student) VALUES ('Ada')",
+                                 "CREATE TRIGGER keep AFTER UPDATE ON Names BEGIN SELECT 1; END"}
+        << "table \"Names\" has a trigger \"keep\"";
+    QTest::newRow("names kept as numbers")
+        << figures + QStringList{createNamesTable([](const QString &column) {
+                                     return column == QLatin1String("\"studentid\" TEXT") ? QStringLiteral("studentid REAL")
+                                                                                           : column;
+                                 }),
+                                 "INSERT INTO Names (studentid) VALUES ('0042')"}
+        << "\"studentid\" (REAL) is not declared TEXT";
 }
 
 void tst_Replacement::readingRefusesWithoutWriting()
@@ -229,8 +276,9 @@ void tst_Replacement::readingRefusesWithoutWriting()
     const QFile::Permissions mode = QFile::permissions(other);
 
     GradeFigures figures;
+    GradeNames names;
     QString error;
-    QVERIFY(!Replacement::readFigures(other, &figures, &error));
+    QVERIFY(!Replacement::readFigures(other, &figures, &error, &names));
     QVERIFY2(error.contains(reason), qPrintable(error));
     QCOMPARE(bytesOf(other), before);
     QCOMPARE(QFile::permissions(other), mode);
@@ -241,6 +289,77 @@ void tst_Replacement::readingRefusesWithoutWriting()
     QCOMPARE(DataHome::fileBytes(), live);
     QCOMPARE(bytesOf(other), before);
     QVERIFY(snapshots.list().isEmpty());
+}
+
+void tst_Replacement::restorePutsBackTheNames_data()
+{
+    QTest::addColumn<bool>("snapshotHasNames");
+    QTest::addColumn<bool>("liveHasNames");
+    QTest::newRow("the snapshot's names over those typed since") << true << true;
+    QTest::newRow("the snapshot's names into a file without any") << true << false;
+    QTest::newRow("a snapshot of no names empties those typed since") << false << true;
+    QTest::newRow("no names either side: no table is made") << false << false;
+}
+
+// A restore puts back the names the snapshot holds with its figures, and
+// the snapshot it keeps first holds the names it replaces.
+void tst_Replacement::restorePutsBackTheNames()
+{
+    QFETCH(bool, snapshotHasNames);
+    QFETCH(bool, liveHasNames);
+    DataHome home;
+    makeStoreFileWithPoints(QStringLiteral("24"));
+    if (snapshotHasNames)
+        storeNames(DataHome::file(), {{QStringLiteral("student"), QStringLiteral("Ada")},
+                                      {QStringLiteral("term1class1"), QStringLiteral("Calculus I")},
+                                      {QStringLiteral("letterscale"), QStringLiteral("A=4.00\nF=0.00")}});
+    const GradeNames snapshotNames = namesOf(DataHome::file());
+    Snapshots snapshots(DataHome::file());
+    QString taken;
+    QVERIFY(snapshots.take(Snapshots::Reason::ClearAll, &taken));
+    QCOMPARE(namesOf(taken), snapshotNames);   // the copy carries them
+
+    // Since then: other figures, other names (or none).
+    QFile::remove(DataHome::file());
+    makeStoreFileWithPoints(QStringLiteral("9"));
+    if (liveHasNames)
+        storeNames(DataHome::file(), {{QStringLiteral("student"), QStringLiteral("Eve")},
+                                      {QStringLiteral("termname2"), QStringLiteral("Spring")}});
+    const GradeNames liveNames = namesOf(DataHome::file());
+
+    QString kept;
+    QVERIFY2(snapshots.restore(taken, &kept), qPrintable(snapshots.error()));
+    QCOMPARE(termOnePoints(DataHome::file()), QStringLiteral("24"));
+    QCOMPARE(namesOf(DataHome::file()), snapshotNames);
+    QCOMPARE(hasNamesTable(), snapshotHasNames || liveHasNames);
+    QCOMPARE(termOnePoints(kept), QStringLiteral("9"));
+    QCOMPARE(namesOf(kept), liveNames);
+    QVERIFY(liveNames.isEmpty() != liveHasNames);
+}
+
+// Names the data file's table cannot take stop the figures too: one
+// transaction, the file as it was.
+void tst_Replacement::restoreOfNamesFailsWhole()
+{
+    DataHome home;
+    makeStoreFileWithPoints(QStringLiteral("24"));
+    storeNames(DataHome::file(), {{QStringLiteral("student"), QStringLiteral("Ada")}});
+    Snapshots snapshots(DataHome::file());
+    QString taken;
+    QVERIFY(snapshots.take(Snapshots::Reason::ClearAll, &taken));
+    {
+        PlainConnection plain;
+        QCOMPARE(plain.setField(QStringLiteral("quartergpa1"), QStringLiteral("9")), QString());
+        QCOMPARE(plain.exec(QStringLiteral("UPDATE Names SET student = 'Eve'")), QString());
+        QCOMPARE(plain.exec(QStringLiteral("CREATE TRIGGER keep BEFORE UPDATE ON Names BEGIN SELECT 1; END")),
+                 QString());
+    }
+    const QByteArray before = DataHome::fileBytes();
+    QVERIFY(!snapshots.restore(taken));
+    QVERIFY2(snapshots.error().contains(QLatin1String("table \"Names\" has a trigger \"keep\"")),
+             qPrintable(snapshots.error()));
+    QCOMPARE(DataHome::fileBytes(), before);
+    QCOMPARE(termOnePoints(DataHome::file()), QStringLiteral("9"));
 }
 
 VELMORA_CORE_TEST_MAIN(tst_Replacement)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/gradestore.h"
+#include "store/replacement.h"
 #include "store/snapshots.h"
 
 #include "datahome.h"
@@ -18,6 +19,7 @@ class tst_Snapshots : public QObject
 
 private slots:
     void aSnapshotKeepsTheFiguresAndRestoreBringsThemBack();
+    void clearAllKeepsTheNamesAndItsSnapshotHasThemToo();
     void snapshotsArePrivateWhateverTheUmask();
     void theNewestTwentyAreKept();
     void nothingToKeepWithoutADataFile();
@@ -29,6 +31,12 @@ private slots:
     void leftOversOfAKilledCopyAreRemoved();
     void restoreTakesOnlySnapshotNames_data();
     void restoreTakesOnlySnapshotNames();
+    void theNameSaysWhyItWasTaken_data();
+    void theNameSaysWhyItWasTaken();
+    void olderNamesAreListedWithoutAReason();
+    void eachStepKeepsItsReason_data();
+    void eachStepKeepsItsReason();
+    void reasonTexts();
 };
 
 namespace {
@@ -49,13 +57,16 @@ ino_t inodeOf(const QString &path)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Snapshots::Reason)
+Q_DECLARE_METATYPE(Replacement::Step)
+
 void tst_Snapshots::aSnapshotKeepsTheFiguresAndRestoreBringsThemBack()
 {
     DataHome home;
     makeStoreFileWithPoints(QStringLiteral("3.50"));
     Snapshots snapshots(DataHome::file());
     QString taken;
-    QVERIFY2(snapshots.take(&taken), qPrintable(snapshots.error()));
+    QVERIFY2(snapshots.take(Snapshots::Reason::ClearAll, &taken), qPrintable(snapshots.error()));
     QCOMPARE(QFileInfo(taken).absolutePath(), DataHome::folder() + QStringLiteral("/snapshots"));
     QCOMPARE(termOnePoints(taken), QStringLiteral("3.50"));
 
@@ -81,6 +92,36 @@ void tst_Snapshots::aSnapshotKeepsTheFiguresAndRestoreBringsThemBack()
     QVERIFY(qAbs(all.last().taken.secsTo(QDateTime::currentDateTimeUtc())) < 60);
 }
 
+// Clear All as the main screen runs it (a snapshot, then clearRecords):
+// the figures go, the names stay, and the snapshot holds both.
+void tst_Snapshots::clearAllKeepsTheNamesAndItsSnapshotHasThemToo()
+{
+    DataHome home;
+    makeStoreFileWithPoints(QStringLiteral("3.50"));
+    {
+        PlainConnection plain;
+        QCOMPARE(plain.exec(createNamesTable()), QString());
+        QCOMPARE(plain.exec(QStringLiteral("INSERT INTO Names (student, termname1, term1class2) "
+                                           "VALUES ('Ada', 'Fall 2026', 'Optics')")),
+                 QString());
+    }
+    GradeStore store;
+    QVERIFY(openDataFile(store).ok());
+    const GradeNames names = store.loadNames().value;
+    QCOMPARE(names.className(1, 2), QStringLiteral("Optics"));
+
+    Replacement clearAll(DataHome::file(), Replacement::Step::ClearAll);
+    QCOMPARE(clearAll.run([&] { return store.clearRecords().ok(); }), Replacement::Outcome::Replaced);
+    QVERIFY(store.load(firstRecord(store)).value.figures.isEmpty());
+    QCOMPARE(store.loadNames().value, names);
+    store.close();
+
+    QCOMPARE(termOnePoints(clearAll.kept()), QStringLiteral("3.50"));
+    QCOMPARE(storedName(QStringLiteral("student"), clearAll.kept()).toString(), QStringLiteral("Ada"));
+    QCOMPARE(storedName(QStringLiteral("termname1"), clearAll.kept()).toString(), QStringLiteral("Fall 2026"));
+    QCOMPARE(storedName(QStringLiteral("term1class2"), clearAll.kept()).toString(), QStringLiteral("Optics"));
+}
+
 void tst_Snapshots::snapshotsArePrivateWhateverTheUmask()
 {
     DataHome home;
@@ -89,7 +130,7 @@ void tst_Snapshots::snapshotsArePrivateWhateverTheUmask()
     const auto restoreUmask = qScopeGuard([previous] { ::umask(previous); });
     Snapshots snapshots(DataHome::file());
     QString taken;
-    QVERIFY2(snapshots.take(&taken), qPrintable(snapshots.error()));
+    QVERIFY2(snapshots.take(Snapshots::Reason::ClearAll, &taken), qPrintable(snapshots.error()));
     QCOMPARE(modeOf(taken), mode_t(0600));
     QCOMPARE(modeOf(snapshots.folder()), mode_t(0700));
     // Nothing half-made is left beside it.
@@ -106,7 +147,7 @@ void tst_Snapshots::theNewestTwentyAreKept()
         PlainConnection plain;
         QCOMPARE(plain.exec(QStringLiteral("UPDATE GPA SET quartergpa1 = ?"), {QString::number(i)}), QString());
         QString path;
-        QVERIFY2(snapshots.take(&path), qPrintable(snapshots.error()));
+        QVERIFY2(snapshots.take(Snapshots::Reason::ClearAll, &path), qPrintable(snapshots.error()));
         taken.prepend(path);
     }
     const QList<Snapshots::Snapshot> all = snapshots.list();
@@ -126,7 +167,7 @@ void tst_Snapshots::nothingToKeepWithoutADataFile()
 {
     DataHome home;
     Snapshots snapshots(DataHome::file());
-    QVERIFY(!snapshots.take());
+    QVERIFY(!snapshots.take(Snapshots::Reason::ClearAll));
     QVERIFY(snapshots.error().contains(QDir::toNativeSeparators(DataHome::file())));
     QVERIFY(snapshots.list().isEmpty());
 }
@@ -172,7 +213,7 @@ void tst_Snapshots::aSnapshotIsMadeThroughALink()
     }
     Snapshots snapshots(DataHome::file());
     QString taken;
-    QVERIFY2(snapshots.take(&taken), qPrintable(snapshots.error()));
+    QVERIFY2(snapshots.take(Snapshots::Reason::ClearAll, &taken), qPrintable(snapshots.error()));
     QCOMPARE(QFileInfo(taken).absolutePath(), DataHome::folder() + QStringLiteral("/snapshots"));
     QCOMPARE(termOnePoints(taken), QStringLiteral("3.75"));
     QVERIFY(!QFileInfo(taken).isSymLink());
@@ -197,7 +238,7 @@ void tst_Snapshots::noSnapshotWhereTheFolderCannotBeWritten()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QString taken;
-    QVERIFY(!snapshots.take(&taken));
+    QVERIFY(!snapshots.take(Snapshots::Reason::ClearAll, &taken));
     QVERIFY(taken.isEmpty());
     QVERIFY(snapshots.error().contains(QDir::toNativeSeparators(snapshots.folder())));
     QVERIFY(snapshots.list().isEmpty());
@@ -211,7 +252,7 @@ void tst_Snapshots::theNewestIsTheOneMadeLast()
     makeStoreFileWithPoints(QStringLiteral("1"));
     Snapshots snapshots(DataHome::file());
     QString first;
-    QVERIFY2(snapshots.take(&first), qPrintable(snapshots.error()));
+    QVERIFY2(snapshots.take(Snapshots::Reason::ClearAll, &first), qPrintable(snapshots.error()));
     const QString future = snapshots.folder() + QStringLiteral("/Gpa-20991231T235959.999Z.sqlite");
     QVERIFY(QFile::copy(first, future));
     {
@@ -219,7 +260,7 @@ void tst_Snapshots::theNewestIsTheOneMadeLast()
         QCOMPARE(plain.exec(QStringLiteral("UPDATE GPA SET quartergpa1 = '2'")), QString());
     }
     QString second;
-    QVERIFY2(snapshots.take(&second), qPrintable(snapshots.error()));
+    QVERIFY2(snapshots.take(Snapshots::Reason::ClearAll, &second), qPrintable(snapshots.error()));
     const QList<Snapshots::Snapshot> all = snapshots.list();
     QCOMPARE(all.size(), 3);
     QCOMPARE(all.at(0).path, second);
@@ -234,7 +275,7 @@ void tst_Snapshots::leftOversOfAKilledCopyAreRemoved()
     DataHome home;
     makeStoreFileWithPoints(QStringLiteral("1"));
     Snapshots snapshots(DataHome::file());
-    QVERIFY(snapshots.take());
+    QVERIFY(snapshots.take(Snapshots::Reason::ClearAll));
     const QStringList leftOvers{QStringLiteral("Gpa-000005-20261213T064700.123Z.sqlite.part"),
                                 QStringLiteral("Gpa-000005-20261213T064700.123Z.sqlite.part-journal"),
                                 QStringLiteral("Gpa-20261213T064700.123Z.sqlite.part")};
@@ -268,7 +309,7 @@ void tst_Snapshots::restoreTakesOnlySnapshotNames()
     makeStoreFileWithPoints(QStringLiteral("8"));
     Snapshots snapshots(DataHome::file());
     QString taken;
-    QVERIFY(snapshots.take(&taken));
+    QVERIFY(snapshots.take(Snapshots::Reason::ClearAll, &taken));
     {
         PlainConnection plain;
         QCOMPARE(plain.exec(QStringLiteral("UPDATE GPA SET quartergpa1 = '9'")), QString());
@@ -280,6 +321,120 @@ void tst_Snapshots::restoreTakesOnlySnapshotNames()
     QVERIFY2(snapshots.error().contains(QStringLiteral("is not a snapshot file")), qPrintable(snapshots.error()));
     QCOMPARE(DataHome::fileBytes(), before);
     QCOMPARE(snapshots.list().size(), 1);
+}
+
+
+void tst_Snapshots::theNameSaysWhyItWasTaken_data()
+{
+    QTest::addColumn<Snapshots::Reason>("reason");
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("Clear All") << Snapshots::Reason::ClearAll << "Z-clear-all.sqlite";
+    QTest::newRow("an import") << Snapshots::Reason::Import << "Z-import.sqlite";
+    QTest::newRow("a restore") << Snapshots::Reason::Restore << "Z-restore.sqlite";
+    QTest::newRow("not said") << Snapshots::Reason::Unknown << "Z.sqlite";
+}
+
+void tst_Snapshots::theNameSaysWhyItWasTaken()
+{
+    QFETCH(Snapshots::Reason, reason);
+    QFETCH(QString, ending);
+    DataHome home;
+    makeStoreFileWithPoints(QStringLiteral("2"));
+    Snapshots snapshots(DataHome::file());
+    QString taken;
+    QVERIFY2(snapshots.take(reason, &taken), qPrintable(snapshots.error()));
+    const QString name = QFileInfo(taken).fileName();
+    QVERIFY2(name.startsWith(QLatin1String("Gpa-000001-")) && name.endsWith(ending), qPrintable(name));
+    QVERIFY(Snapshots::isSnapshotName(name));
+    const QList<Snapshots::Snapshot> all = snapshots.list();
+    QCOMPARE(all.size(), 1);
+    QCOMPARE(all.first().path, taken);
+    QCOMPARE(all.first().reason, reason);
+    QCOMPARE(all.first().number, 1);
+
+    // The next one is numbered after it, whatever its reason.
+    QString next;
+    QVERIFY(snapshots.take(Snapshots::Reason::Import, &next));
+    QVERIFY2(QFileInfo(next).fileName().startsWith(QLatin1String("Gpa-000002-")), qPrintable(next));
+    QCOMPARE(snapshots.list().first().path, next);
+    QCOMPARE(snapshots.list().first().reason, Snapshots::Reason::Import);
+
+    // Put back by its name like any other.
+    QVERIFY2(snapshots.restore(taken), qPrintable(snapshots.error()));
+    QCOMPARE(termOnePoints(DataHome::file()), QStringLiteral("2"));
+}
+
+// The names of earlier versions stay in the list, in their order, with no
+// reason; a name with a word that is no reason is not a snapshot.
+void tst_Snapshots::olderNamesAreListedWithoutAReason()
+{
+    DataHome home;
+    makeStoreFileWithPoints(QStringLiteral("1"));
+    Snapshots snapshots(DataHome::file());
+    QString made;
+    QVERIFY(snapshots.take(Snapshots::Reason::ClearAll, &made));
+    const QString folder = snapshots.folder() + QLatin1Char('/');
+    const QStringList older{QStringLiteral("Gpa-20261101T080000.000Z.sqlite"),
+                            QStringLiteral("Gpa-20261101T080000.000Z-2.sqlite"),
+                            QStringLiteral("Gpa-000003-20261102T080000.000Z.sqlite")};
+    const QStringList notSnapshots{QStringLiteral("Gpa-000004-20261102T080000.000Z-clear.sqlite"),
+                                   QStringLiteral("Gpa-000004-20261102T080000.000Z-Import.sqlite"),
+                                   QStringLiteral("Gpa-000004-20261102T080000.000Z-import-restore.sqlite"),
+                                   QStringLiteral("Gpa-000004-20261102T080000.000Z-clear-all.sqlite.part")};
+    for (const QString &name : older + notSnapshots)
+        QVERIFY(QFile::copy(made, folder + name));
+    for (const QString &name : notSnapshots)
+        QVERIFY2(!Snapshots::isSnapshotName(name), qPrintable(name));
+
+    // The one made now came after number 3.
+    QString newest;
+    QVERIFY(snapshots.take(Snapshots::Reason::Restore, &newest));
+    QVERIFY2(QFileInfo(newest).fileName().startsWith(QLatin1String("Gpa-000004-")), qPrintable(newest));
+
+    const QList<Snapshots::Snapshot> all = snapshots.list();
+    QStringList names;
+    QList<Snapshots::Reason> reasons;
+    for (const Snapshots::Snapshot &snapshot : all) {
+        names << QFileInfo(snapshot.path).fileName();
+        reasons << snapshot.reason;
+    }
+    QCOMPARE(names, (QStringList{QFileInfo(newest).fileName(), older.at(2), QFileInfo(made).fileName(),
+                                 older.at(1), older.at(0)}));
+    QCOMPARE(reasons, (QList<Snapshots::Reason>{Snapshots::Reason::Restore, Snapshots::Reason::Unknown,
+                                                Snapshots::Reason::ClearAll, Snapshots::Reason::Unknown,
+                                                Snapshots::Reason::Unknown}));
+}
+
+void tst_Snapshots::eachStepKeepsItsReason_data()
+{
+    QTest::addColumn<Replacement::Step>("step");
+    QTest::addColumn<Snapshots::Reason>("reason");
+    QTest::newRow("Clear All") << Replacement::Step::ClearAll << Snapshots::Reason::ClearAll;
+    QTest::newRow("an import") << Replacement::Step::Import << Snapshots::Reason::Import;
+    QTest::newRow("a restore") << Replacement::Step::Restore << Snapshots::Reason::Restore;
+}
+
+void tst_Snapshots::eachStepKeepsItsReason()
+{
+    QFETCH(Replacement::Step, step);
+    QFETCH(Snapshots::Reason, reason);
+    DataHome home;
+    makeStoreFileWithPoints(QStringLiteral("6"));
+    Replacement replacement(DataHome::file(), step);
+    QCOMPARE(replacement.run([] { return true; }), Replacement::Outcome::Replaced);
+    const QList<Snapshots::Snapshot> all = Snapshots(DataHome::file()).list();
+    QCOMPARE(all.size(), 1);
+    QCOMPARE(all.first().path, replacement.kept());
+    QCOMPARE(all.first().reason, reason);
+    QCOMPARE(termOnePoints(replacement.kept()), QStringLiteral("6"));
+}
+
+void tst_Snapshots::reasonTexts()
+{
+    QCOMPARE(Snapshots::reasonText(Snapshots::Reason::ClearAll), QStringLiteral("before Clear All"));
+    QCOMPARE(Snapshots::reasonText(Snapshots::Reason::Import), QStringLiteral("before an import"));
+    QCOMPARE(Snapshots::reasonText(Snapshots::Reason::Restore), QStringLiteral("before a restore"));
+    QCOMPARE(Snapshots::reasonText(Snapshots::Reason::Unknown), QStringLiteral("reason not recorded"));
 }
 
 VELMORA_CORE_TEST_MAIN(tst_Snapshots)

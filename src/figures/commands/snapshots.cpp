@@ -16,16 +16,20 @@ namespace velmora {
 
 namespace {
 
-// When a snapshot was taken, its name and what its figures come to.
+// When a snapshot was taken and why, its name and what its figures come to.
 QString snapshotLine(const Snapshots::Snapshot &snapshot, QChar separator)
 {
     const QString when = snapshot.taken.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // The reasons padded to one width, so that the names line up.
+    const QString why = Snapshots::reasonText(snapshot.reason)
+                            .leftJustified(Snapshots::reasonText(Snapshots::Reason::Unknown).size());
     const QString name = QFileInfo(snapshot.path).fileName();
     GradeFigures figures;
     QString error;
     if (!FiguresFile::readOther(snapshot.path, &figures, &error))
-        return QStringLiteral("%1  %2  (cannot be read: %3)").arg(when, name, error);
-    return QStringLiteral("%1  %2  %3").arg(when, name, snapshotSummary(FiguresReport::build(figures, separator)));
+        return QStringLiteral("%1  %2  %3  (cannot be read: %4)").arg(when, why, name, error);
+    return QStringLiteral("%1  %2  %3  %4")
+        .arg(when, why, name, snapshotSummary(FiguresReport::build(figures, separator)));
 }
 
 int run(Context &context)
@@ -50,7 +54,7 @@ const Command &snapshotsCommand()
         .name = QStringLiteral("snapshots"),
         .summary = QStringLiteral("the copies kept before Clear All, an import or a restore"),
         .description = QStringLiteral("Lists the snapshots of your figures, newest first: copies kept before Clear "
-                                      "All, an import or a restore."),
+                                      "All, an import or a restore, each with when and why it was taken."),
         .run = run,
     };
     return command;
