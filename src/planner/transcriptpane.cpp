@@ -63,7 +63,9 @@ TranscriptPane::TranscriptPane(PlannerDocument *document, QWidget *parent)
         connect(field, &QLineEdit::editingFinished, this, &TranscriptPane::storeNames);
     }
     connect(m_document, &PlannerDocument::figuresChanged, this, &TranscriptPane::previewLater);
+    // Term and class names are printed too: a change redraws the preview.
     connect(m_document, &PlannerDocument::namesChanged, this, &TranscriptPane::showStoredNames);
+    connect(m_document, &PlannerDocument::namesChanged, this, &TranscriptPane::previewLater);
     showStoredNames();
     connect(m_save, &QPushButton::clicked, this, &TranscriptPane::save);
 }
@@ -193,6 +195,7 @@ QByteArray TranscriptPane::transcriptPdf(QString *error) const
     options.name = m_student->text();
     options.school = m_school->text();
     options.studentId = m_studentId->text();
+    options.names = m_document->names();
     options.date = QDate::currentDate();
     options.locale = QLocale();
     options.pageSize = transcriptPageSize(options.locale);

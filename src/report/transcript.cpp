@@ -161,10 +161,17 @@ private:
     {
         const QFont body = makeFont(9);
         const QFont bold = makeFont(9, true);
-        y += line(term.caption, makeFont(11, true), x, y, width);
-        const double c1 = width * 0.16;
-        const double c2 = width * 0.30;
-        const double c3 = width * 0.22;
+        const QString termName = m_options.names.termName(term.number);
+        y += line(termName.isEmpty() ? term.caption
+                                     : QStringLiteral("%1: %2").arg(term.caption, visibleText(termName, 60)),
+                  makeFont(11, true), x, y, width);
+        // Named classes get the room of their names.
+        const bool named = std::any_of(term.classes.cbegin(), term.classes.cend(), [&](const ReportClass &c) {
+            return c.holdsText() && !m_options.names.className(term.number, c.row).isEmpty();
+        });
+        const double c1 = width * (named ? 0.42 : 0.16);
+        const double c2 = width * (named ? 0.18 : 0.30);
+        const double c3 = width * (named ? 0.14 : 0.22);
         const double rest = width - c1 - c2 - c3;
         line(QStringLiteral("Class"), bold, x, y, c1);
         line(QStringLiteral("Grade"), bold, x + c1, y, c2);
@@ -177,7 +184,10 @@ private:
             if (!c.holdsText())
                 continue;
             any = true;
-            line(QString::number(c.row), body, x, y, c1);
+            const QString className = m_options.names.className(term.number, c.row);
+            line(className.isEmpty() ? QString::number(c.row)
+                                     : QStringLiteral("%1 %2").arg(c.row).arg(visibleText(className, 60)),
+                 body, x, y, c1);
             line(c.grade.isEmpty() ? QStringLiteral("(empty)") : visibleText(c.grade, 24), body, x + c1, y, c2);
             line(c.hours.isEmpty() ? QStringLiteral("(empty)") : visibleText(c.hours, 24), body, x + c1 + c2, y, c3);
             if (!c.counted)

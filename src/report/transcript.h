@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "store/gradenames.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QPageSize>
@@ -17,6 +19,9 @@ struct TranscriptOptions
     QString name;                 // the student's name; none when empty
     QString school;               // the school's name; none when empty
     QString studentId;            // the student's ID at the school; none when empty
+    // Names of the terms ("Fall 2026") and classes ("Calculus I"), printed
+    // beside their captions and rows; only these names of it are printed.
+    GradeNames names;
     QDate date;                   // the date printed under the title
     QLocale locale;               // writes the date
     QPageSize pageSize{QPageSize::A4};
@@ -29,7 +34,8 @@ QPageSize transcriptPageSize(const QLocale &locale);
 
 // A PDF of one or two pages (more only for a record with very many notes),
 // each numbered at its foot ("Page 1 of 2"): the title, the name, the
-// school and the student's ID where given, the date, a table a term with its classes, the
+// school and the student's ID where given, the date, the terms and classes
+// with their names where given, a table a term with its classes, the
 // term's points, hours and G.P.A and the cumulative G.P.A after it, the
 // totals, a chart of the term G.P.A per term with the running cumulative
 // G.P.A as a line, and the notes. The figures are those the classes give

@@ -201,6 +201,14 @@ private slots:
         QVERIFY(pane.saveTo(path));
         QVERIFY(pdfText(path).startsWith(
             QStringLiteral("Grade Transcript Ada Lovelace Northfield College Student ID: S-20931")));
+
+        // Term and class names typed elsewhere in the planner are printed.
+        QVERIFY(document.setName(GradeNames::termNameField(1), QStringLiteral("Fall 2026")));
+        QVERIFY(document.setName(GradeNames::classNameField(1, 1), QStringLiteral("Calculus I")));
+        QVERIFY(pane.saveTo(path));
+        const QString text = pdfText(path);
+        QVERIFY2(text.contains(QStringLiteral("First Term: Fall 2026")) && text.contains(QStringLiteral("1 Calculus I")),
+                 qPrintable(text));
     }
 
     // Never over the data file; the pane says why.
