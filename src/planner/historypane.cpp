@@ -231,33 +231,36 @@ bool HistoryPane::putBack(const QString &path)
         return false;
     }
 
-    QString why;
-    ReplacementLock lock(m_document->path());
-    if (!lock.take(putBackStep, &why)) {
-        say(why);
-        updateState();
-        return false;
-    }
-    Replacement replacement(m_document->path(), Replacement::Step::Restore);
-    const Replacement::Outcome outcome = replacement.restore(path);
     bool done = false;
-    switch (outcome) {
-    case Replacement::Outcome::Replaced:
-        done = true;
-        say(QStringLiteral("Put back the figures of %1. The figures they replaced are kept as the newest "
-                           "snapshot.")
-                .arg(described));
-        break;
-    case Replacement::Outcome::NoSnapshot:
-    case Replacement::Outcome::Declined:
-        say(QStringLiteral("No copy of your figures could be kept before putting the snapshot back, so nothing "
-                           "was changed: %1")
-                .arg(replacement.snapshotError()));
-        break;
-    case Replacement::Outcome::Refused:
-    case Replacement::Outcome::Failed:
-        say(QStringLiteral("Nothing was put back: %1").arg(replacement.error()));
-        break;
+    {
+        // The lock is held for the restore alone: while it is, the planner
+        // itself looks like Velmora open on the file.
+        QString why;
+        ReplacementLock lock(m_document->path());
+        if (!lock.take(putBackStep, &why)) {
+            say(why);
+            updateState();
+            return false;
+        }
+        Replacement replacement(m_document->path(), Replacement::Step::Restore);
+        switch (replacement.restore(path)) {
+        case Replacement::Outcome::Replaced:
+            done = true;
+            say(QStringLiteral("Put back the figures of %1. The figures they replaced are kept as the newest "
+                               "snapshot.")
+                    .arg(described));
+            break;
+        case Replacement::Outcome::NoSnapshot:
+        case Replacement::Outcome::Declined:
+            say(QStringLiteral("No copy of your figures could be kept before putting the snapshot back, so "
+                               "nothing was changed: %1")
+                    .arg(replacement.snapshotError()));
+            break;
+        case Replacement::Outcome::Refused:
+        case Replacement::Outcome::Failed:
+            say(QStringLiteral("Nothing was put back: %1").arg(replacement.error()));
+            break;
+        }
     }
     m_document->reload();
     const QString said = message();

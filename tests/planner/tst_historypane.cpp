@@ -142,6 +142,15 @@ private slots:
         QCOMPARE(pane.putBack(beforeClearAll), yes);
         QVERIFY(asked.contains(QStringLiteral("3 terms with figures, cumulative G.P.A 2.90")));
 
+        // What happened stays said: the planner's own moment of the lock
+        // is not taken for Velmora opening and closing.
+        const QString said = pane.message();
+        QVERIFY2(said.startsWith(yes ? QStringLiteral("Put back the figures of the snapshot taken ")
+                                     : QStringLiteral("Nothing was put back.")),
+                 qPrintable(said));
+        QTest::qWait(1500);
+        QCOMPARE(pane.message(), said);
+
         const GradeFigures expected = yes ? threeTerms() : oneTerm();
         QCOMPARE(fileFigures(), expected);
         QCOMPARE(document.figures(), expected);
