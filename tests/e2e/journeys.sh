@@ -3,12 +3,14 @@
 # The program's journeys as a user takes them, one per CTest test.
 # Usage: journeys.sh <velmora binary> <e2e_closewindow binary> <journey>
 #                    <e2e_sessionmanager binary> <velmora-figures binary>
+#                    [<velmora-planner binary>]
 
 VELMORA=$1
 CLOSE_WINDOW=$2
 JOURNEY=$3
 SESSION_MANAGER_BIN=$4
 FIGURES=$5
+PLANNER=${6:-}
 
 . "$(dirname "$0")/driver.sh"
 
@@ -657,6 +659,81 @@ journey_clear_all_then_restore() {
     wait_app_end
 }
 
+planner_ended() { ! kill -0 "$PLANNER_PID" 2>/dev/null || is_zombie "$PLANNER_PID"; }
+# Read anew at every look, for wait_for.
+field_is() { [ "$(field "$1")" = "$2" ]; }
+
+# Figures typed on the screens, "Clear All", then the planner's History:
+# "Put back" is not offered while Velmora is open on the file, and is once
+# it has closed; after the question, every figure is back, and Velmora's
+# next start shows them.
+journey_planner_undo_clear_all() {
+    [ -n "$PLANNER" ] || fail "no velmora-planner binary given"
+    start_x
+    start_app
+    open_main
+    set_box "$MAIN" $main_points_x "$(main_row_y 1)" 53
+    set_box "$MAIN" $main_hours_x "$(main_row_y 1)" 16
+    set_box "$MAIN" $main_points_x "$(main_row_y 2)" 38.50
+    open_first_term_from_menu
+    set_box "$TERM1" $term_grade_x "$(term_row_y 1)" 4
+    set_box "$TERM1" $term_hours_x "$(term_row_y 1)" 3
+    click "$TERM1" $(term_main_menu)
+    open_main
+    wait_for "the first term screen to go" window_gone 'First Term'
+    expect_field firstquartergpa1 4
+    click "$MAIN" $(main_clear_all)
+    wait_for "the record to be cleared" field_is quartergpa1 ''
+    expect_all_fields_empty
+
+    env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 "$PLANNER" --pane history >"$WORK/planner.log" 2>&1 &
+    PLANNER_PID=$!
+    local planner
+    planner=$(window 'Velmora Planner')
+    # Alt+P is "Put Back": refused while Velmora is open, so no question.
+    xdotool windowfocus --sync "$planner"
+    keys alt+p
+    sleep 1
+    window_gone 'Put Back Figures' || fail "the planner offered to put figures back while Velmora was open"
+    expect_all_fields_empty
+
+    "$CLOSE_WINDOW" "$MAIN"
+    wait_app_end
+    # The planner looks every second; then the question, and its Put Back.
+    local deadline=$((SECONDS + E2E_TIMEOUT))
+    while window_gone 'Put Back Figures'; do
+        [ $SECONDS -lt $deadline ] || fail "the planner did not offer Put Back once Velmora had closed"
+        xdotool windowfocus --sync "$planner"
+        keys alt+p
+        sleep 0.5
+    done
+    local question
+    question=$(window 'Put Back Figures')
+    xdotool windowfocus --sync "$question"
+    keys alt+p
+    wait_for "the figures to be put back" field_is quartergpa1 53
+    expect_field quarterhours1 16
+    expect_field quartergpa2 38.50
+    expect_field firstquartergpa1 4
+    expect_field firstquarterhours1 3
+    expect_integrity
+    "$CLOSE_WINDOW" "$planner"
+    wait_for "the planner to end" planner_ended
+    local status=0
+    wait "$PLANNER_PID" || status=$?
+    [ "$status" -eq 0 ] || fail "the planner ended with status $status"
+    PLANNER_PID=
+
+    start_app
+    open_main
+    expect_box "$MAIN" $main_points_x "$(main_row_y 1)" 'the first term points box after Put back' 53
+    expect_box "$MAIN" $main_points_x "$(main_row_y 2)" 'the second term points box after Put back' 38.50
+    open_first_term_from_menu
+    expect_box "$TERM1" $term_grade_x "$(term_row_y 1)" 'class grade 1 after Put back' 4
+    "$CLOSE_WINDOW" "$TERM1"
+    wait_app_end
+}
+
 # From the main screen to the first term screen, past the note the switch
 # shows on the way.
 open_first_term_from_menu_past_a_note() {
@@ -811,6 +888,7 @@ long_paste) journey_long_paste ;;
 unremovable_lock) journey_unremovable_lock ;;
 fifo_lock) journey_fifo_lock ;;
 clear_all_then_restore) journey_clear_all_then_restore ;;
+planner_undo_clear_all) journey_planner_undo_clear_all ;;
 *) fail "no journey named $JOURNEY" ;;
 esac
 log "PASS: $JOURNEY"
