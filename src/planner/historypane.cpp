@@ -224,8 +224,9 @@ bool HistoryPane::putBack(const QString &path)
             ? QStringLiteral("the snapshot taken %1 (%2)").arg(row->taken, row->holds)
             : QStringLiteral("the snapshot taken %1, %2 (%3)").arg(row->taken, row->reason, row->holds);
     }
-    if (!ask(QStringLiteral("Put back the figures of %1?\n\nYour figures now are replaced by the snapshot's. "
-                            "They are kept as a new snapshot first, so you can put them back from this list.")
+    if (!ask(QStringLiteral("Put back the figures of %1?\n\nYour figures and names now are replaced by the "
+                            "snapshot's. They are kept as a new snapshot first, so you can put them back from this "
+                            "list.")
                  .arg(described))) {
         say(QStringLiteral("Nothing was put back."));
         return false;
