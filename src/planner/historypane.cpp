@@ -140,7 +140,10 @@ void HistoryPane::refresh()
         auto *item = new QTreeWidgetItem(
             m_list, {row.taken, row.reason.isEmpty() ? QStringLiteral("reason not kept") : row.reason, row.holds});
         item->setData(Taken, Qt::UserRole, row.path);
-        item->setToolTip(Holds, QDir::toNativeSeparators(row.path));
+        // A tool tip guesses its format: the path goes out as text whatever
+        // it holds.
+        const QString where = QDir::toNativeSeparators(row.path).toHtmlEscaped();
+        item->setToolTip(Holds, QStringLiteral("<qt>%1</qt>").arg(where));
         if (!row.readable)
             item->setFlags(item->flags() & ~Qt::ItemIsSelectable);
         if (row.path == chosen)

@@ -221,9 +221,8 @@ void TranscriptPane::updatePreview()
     const int pages = m_preview->pageCount();
     m_previewNote->setText(pages == 1 ? QStringLiteral("&Preview, 1 page, as it will be saved:")
                                       : QStringLiteral("&Preview, %1 pages, as they will be saved:").arg(pages));
-    m_preview->setAccessibleDescription(
-        QStringLiteral("%1 of the transcript as it will be saved").arg(pages == 1 ? QStringLiteral("1 page")
-                                                                                   : QStringLiteral("%1 pages").arg(pages)));
+    const QString count = pages == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(pages);
+    m_preview->setAccessibleDescription(QStringLiteral("%1 of the transcript as it will be saved").arg(count));
 }
 
 int TranscriptPane::previewPages() const

@@ -112,7 +112,8 @@ private slots:
         const QString text = pdfText(path);
         for (const QString &expected :
              {QStringLiteral("Grade Transcript Ada Lovelace Northfield College Student ID: S-20931"),
-              QStringLiteral("Term G.P.A: 4.00"), QStringLiteral("Term G.P.A: 3.00"), QStringLiteral("Term G.P.A: 2.00"),
+              QStringLiteral("Term G.P.A: 4.00"), QStringLiteral("Term G.P.A: 3.00"),
+              QStringLiteral("Term G.P.A: 2.00"),
               QStringLiteral("Total points: 29 Total hours: 10"), QStringLiteral("Cumulative G.P.A: 2.90"),
               QStringLiteral("Page 1 of 1")})
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") + text));
@@ -207,8 +208,8 @@ private slots:
         QVERIFY(document.setName(GradeNames::classNameField(1, 1), QStringLiteral("Calculus I")));
         QVERIFY(pane.saveTo(path));
         const QString text = pdfText(path);
-        QVERIFY2(text.contains(QStringLiteral("First Term: Fall 2026")) && text.contains(QStringLiteral("1 Calculus I")),
-                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("First Term: Fall 2026")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("1 Calculus I")), qPrintable(text));
     }
 
     // Never over the data file; the pane says why.
