@@ -161,7 +161,8 @@ void ExportPane::save()
     const QString path = askSavePath(
         this, QStringLiteral("Export Figures"),
         choice() == Choice::Table ? QStringLiteral("Velmora figures table") : QStringLiteral("Velmora figures"),
-        suffix(), choice() == Choice::Json ? QStringLiteral("JSON files (*.json)") : QStringLiteral("CSV files (*.csv)"));
+        suffix(),
+        choice() == Choice::Json ? QStringLiteral("JSON files (*.json)") : QStringLiteral("CSV files (*.csv)"));
     if (!path.isEmpty())
         saveTo(path);
 }

@@ -140,7 +140,10 @@ void HistoryPane::refresh()
         auto *item = new QTreeWidgetItem(
             m_list, {row.taken, row.reason.isEmpty() ? QStringLiteral("reason not kept") : row.reason, row.holds});
         item->setData(Taken, Qt::UserRole, row.path);
-        item->setToolTip(Holds, QDir::toNativeSeparators(row.path));
+        // A tool tip guesses its format: the path goes out as text whatever
+        // it holds.
+        const QString where = QDir::toNativeSeparators(row.path).toHtmlEscaped();
+        item->setToolTip(Holds, QStringLiteral("<qt>%1</qt>").arg(where));
         if (!row.readable)
             item->setFlags(item->flags() & ~Qt::ItemIsSelectable);
         if (row.path == chosen)
@@ -224,40 +227,44 @@ bool HistoryPane::putBack(const QString &path)
             ? QStringLiteral("the snapshot taken %1 (%2)").arg(row->taken, row->holds)
             : QStringLiteral("the snapshot taken %1, %2 (%3)").arg(row->taken, row->reason, row->holds);
     }
-    if (!ask(QStringLiteral("Put back the figures of %1?\n\nYour figures now are replaced by the snapshot's. "
-                            "They are kept as a new snapshot first, so you can put them back from this list.")
+    if (!ask(QStringLiteral("Put back the figures of %1?\n\nYour figures and names now are replaced by the "
+                            "snapshot's. They are kept as a new snapshot first, so you can put them back from this "
+                            "list.")
                  .arg(described))) {
         say(QStringLiteral("Nothing was put back."));
         return false;
     }
 
-    QString why;
-    ReplacementLock lock(m_document->path());
-    if (!lock.take(putBackStep, &why)) {
-        say(why);
-        updateState();
-        return false;
-    }
-    Replacement replacement(m_document->path(), Replacement::Step::Restore);
-    const Replacement::Outcome outcome = replacement.restore(path);
     bool done = false;
-    switch (outcome) {
-    case Replacement::Outcome::Replaced:
-        done = true;
-        say(QStringLiteral("Put back the figures of %1. The figures they replaced are kept as the newest "
-                           "snapshot.")
-                .arg(described));
-        break;
-    case Replacement::Outcome::NoSnapshot:
-    case Replacement::Outcome::Declined:
-        say(QStringLiteral("No copy of your figures could be kept before putting the snapshot back, so nothing "
-                           "was changed: %1")
-                .arg(replacement.snapshotError()));
-        break;
-    case Replacement::Outcome::Refused:
-    case Replacement::Outcome::Failed:
-        say(QStringLiteral("Nothing was put back: %1").arg(replacement.error()));
-        break;
+    {
+        // The lock is held for the restore alone: while it is, the planner
+        // itself looks like Velmora open on the file.
+        QString why;
+        ReplacementLock lock(m_document->path());
+        if (!lock.take(putBackStep, &why)) {
+            say(why);
+            updateState();
+            return false;
+        }
+        Replacement replacement(m_document->path(), Replacement::Step::Restore);
+        switch (replacement.restore(path)) {
+        case Replacement::Outcome::Replaced:
+            done = true;
+            say(QStringLiteral("Put back the figures of %1. The figures they replaced are kept as the newest "
+                               "snapshot.")
+                    .arg(described));
+            break;
+        case Replacement::Outcome::NoSnapshot:
+        case Replacement::Outcome::Declined:
+            say(QStringLiteral("No copy of your figures could be kept before putting the snapshot back, so "
+                               "nothing was changed: %1")
+                    .arg(replacement.snapshotError()));
+            break;
+        case Replacement::Outcome::Refused:
+        case Replacement::Outcome::Failed:
+            say(QStringLiteral("Nothing was put back: %1").arg(replacement.error()));
+            break;
+        }
     }
     m_document->reload();
     const QString said = message();

@@ -75,7 +75,8 @@ void PdfPreview::drawPages()
     const qreal ratio = devicePixelRatioF();
     for (int page = 0; page < pages; ++page) {
         const QSizeF points = m_document->pagePointSize(page);
-        const QSize size(int(std::lround(width * ratio)), int(std::lround(width * ratio * points.height() / points.width())));
+        const QSize size(int(std::lround(width * ratio)),
+                         int(std::lround(width * ratio * points.height() / points.width())));
         // A page is paper: white under its ink whatever the desktop's colours.
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::white);

@@ -8,6 +8,7 @@
 #include "report/figuresreport.h"
 #include "report/outputfile.h"
 #include "report/transcript.h"
+#include "store/gradenames.h"
 
 #include <QDate>
 #include <QDir>
@@ -53,9 +54,19 @@ TranscriptPane::TranscriptPane(PlannerDocument *document, QWidget *parent)
     m_redraw.setSingleShot(true);
     m_redraw.setInterval(400);
     connect(&m_redraw, &QTimer::timeout, this, &TranscriptPane::updatePreview);
-    for (QLineEdit *field : {m_student, m_school, m_studentId})
+    // A name is stored once typing pauses, not at every key.
+    m_storeNames.setSingleShot(true);
+    m_storeNames.setInterval(600);
+    connect(&m_storeNames, &QTimer::timeout, this, &TranscriptPane::storeNames);
+    for (QLineEdit *field : {m_student, m_school, m_studentId}) {
         connect(field, &QLineEdit::textEdited, this, &TranscriptPane::nameEdited);
+        connect(field, &QLineEdit::editingFinished, this, &TranscriptPane::storeNames);
+    }
     connect(m_document, &PlannerDocument::figuresChanged, this, &TranscriptPane::previewLater);
+    // Term and class names are printed too: a change redraws the preview.
+    connect(m_document, &PlannerDocument::namesChanged, this, &TranscriptPane::showStoredNames);
+    connect(m_document, &PlannerDocument::namesChanged, this, &TranscriptPane::previewLater);
+    showStoredNames();
     connect(m_save, &QPushButton::clicked, this, &TranscriptPane::save);
 }
 
@@ -117,12 +128,54 @@ void TranscriptPane::setNames(const Names &names)
     m_student->setText(names.student.left(nameLength));
     m_school->setText(names.school.left(nameLength));
     m_studentId->setText(names.studentId.left(nameLength));
+    for (QLineEdit *field : {m_student, m_school, m_studentId})
+        field->setModified(true);
+    storeNames();
     previewLater();
 }
 
 void TranscriptPane::nameEdited()
 {
+    m_storeNames.start();
     previewLater();
+}
+
+void TranscriptPane::storeNames()
+{
+    m_storeNames.stop();
+    // Only what was typed: a name shown cut at the field's bound, or a field
+    // merely left, changes nothing in the file.
+    const std::pair<QLineEdit *, QString> fields[] = {{m_student, QStringLiteral("student")},
+                                                      {m_school, QStringLiteral("school")},
+                                                      {m_studentId, QStringLiteral("studentid")}};
+    for (const auto &[field, name] : fields) {
+        if (!field->isModified())
+            continue;
+        field->setModified(false);
+        m_document->setName(name, field->text());
+    }
+}
+
+void TranscriptPane::showStoredNames()
+{
+    const GradeNames &stored = m_document->names();
+    const std::pair<QLineEdit *, QString> shown[] = {
+        {m_student, stored.student()}, {m_school, stored.school()}, {m_studentId, stored.studentId()}};
+    bool changed = false;
+    for (const auto &[field, text] : shown) {
+        // Typing not stored yet stands: it is stored next, and a name
+        // changed elsewhere meanwhile is asked about then.
+        if (field->isModified())
+            continue;
+        // A text too long for a line of the page is shown cut at the field's
+        // bound, and stored only when edited.
+        if (field->text() != text.left(nameLength)) {
+            field->setText(text.left(nameLength));
+            changed = true;
+        }
+    }
+    if (changed)
+        previewLater();
 }
 
 void TranscriptPane::previewLater()
@@ -142,6 +195,7 @@ QByteArray TranscriptPane::transcriptPdf(QString *error) const
     options.name = m_student->text();
     options.school = m_school->text();
     options.studentId = m_studentId->text();
+    options.names = m_document->names();
     options.date = QDate::currentDate();
     options.locale = QLocale();
     options.pageSize = transcriptPageSize(options.locale);
@@ -167,9 +221,8 @@ void TranscriptPane::updatePreview()
     const int pages = m_preview->pageCount();
     m_previewNote->setText(pages == 1 ? QStringLiteral("&Preview, 1 page, as it will be saved:")
                                       : QStringLiteral("&Preview, %1 pages, as they will be saved:").arg(pages));
-    m_preview->setAccessibleDescription(
-        QStringLiteral("%1 of the transcript as it will be saved").arg(pages == 1 ? QStringLiteral("1 page")
-                                                                                   : QStringLiteral("%1 pages").arg(pages)));
+    const QString count = pages == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(pages);
+    m_preview->setAccessibleDescription(QStringLiteral("%1 of the transcript as it will be saved").arg(count));
 }
 
 int TranscriptPane::previewPages() const
@@ -179,6 +232,7 @@ int TranscriptPane::previewPages() const
 
 bool TranscriptPane::saveTo(const QString &path)
 {
+    storeNames();
     QString error;
     const QByteArray pdf = transcriptPdf(&error);
     if (pdf.isEmpty()) {

@@ -19,10 +19,10 @@ class PlannerDocument;
 // drawn again as the figures or the names change, and a save dialog that
 // writes it whole (OutputFile).
 //
-// The name, school and ID live in the pane's fields for now. Once the
-// document carries names (GradeNames' student, school and studentId), they
-// are read from it in setNames() on its namesChanged() and each edit is
-// stored through its setName(): nameEdited() is the one place to do so.
+// The name, school and ID are the names kept with the figures (GradeNames):
+// shown as the file holds them, and what is typed is stored through the
+// document (one undoable edit a field) once typing pauses or the field is
+// left, and before a save.
 class TranscriptPane : public QWidget
 {
     Q_OBJECT
@@ -36,7 +36,9 @@ public:
 
     explicit TranscriptPane(PlannerDocument *document, QWidget *parent = nullptr);
 
+    // The texts in the fields.
     Names names() const;
+    // Fills the fields as if typed, and stores them.
     void setNames(const Names &names);
 
     // The PDF of the file's figures now, with the names in the fields;
@@ -58,6 +60,8 @@ private:
     void createLayout();
     void say(const QString &text);
     void nameEdited();
+    void storeNames();
+    void showStoredNames();
     void previewLater();
 
     PlannerDocument *m_document;
@@ -69,6 +73,7 @@ private:
     PdfPreview *m_preview;
     QLabel *m_previewNote;
     QTimer m_redraw;
+    QTimer m_storeNames;
     bool m_stale = true;
 };
 

@@ -24,6 +24,7 @@ LOCK_FILE=$XDG_DATA_HOME/Velmora/Velmora.lock
 XVFB_PID=
 BUS_PID=
 APP_PID=
+PLANNER_PID=
 APP_STATUS=
 RUNS=0
 
@@ -57,6 +58,7 @@ cleanup() {
     local status=$?
     set +e
     [ -n "$APP_PID" ] && kill -KILL "$APP_PID" 2>/dev/null && wait "$APP_PID" 2>/dev/null
+    [ -n "$PLANNER_PID" ] && kill -KILL "$PLANNER_PID" 2>/dev/null && wait "$PLANNER_PID" 2>/dev/null
     [ -n "$XVFB_PID" ] && kill -TERM "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
     # Not this shell's child (it forked itself): waited for by its pid.
     if [ -n "$BUS_PID" ] && kill -TERM "$BUS_PID" 2>/dev/null; then

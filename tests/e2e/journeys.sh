@@ -736,6 +736,7 @@ journey_planner_undo_clear_all() {
     "$CLOSE_WINDOW" "$PLANNER_WIN"
     wait_for "the planner to end" bash -c "! kill -0 $PLANNER_PID 2>/dev/null"
     wait "$PLANNER_PID" || fail "the planner ended with status $?"
+    PLANNER_PID=
 
     expect_figures_on_screens_after_restart
 }

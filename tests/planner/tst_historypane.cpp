@@ -5,6 +5,7 @@
 #include "panefixture.h"
 #include "planner/historypane.h"
 #include "planner/plannerdocument.h"
+#include "store/gradenames.h"
 #include "store/replacement.h"
 
 #include <QApplication>
@@ -142,6 +143,15 @@ private slots:
         QCOMPARE(pane.putBack(beforeClearAll), yes);
         QVERIFY(asked.contains(QStringLiteral("3 terms with figures, cumulative G.P.A 2.90")));
 
+        // What happened stays said: the planner's own moment of the lock
+        // is not taken for Velmora opening and closing.
+        const QString said = pane.message();
+        QVERIFY2(said.startsWith(yes ? QStringLiteral("Put back the figures of the snapshot taken ")
+                                     : QStringLiteral("Nothing was put back.")),
+                 qPrintable(said));
+        QTest::qWait(1500);
+        QCOMPARE(pane.message(), said);
+
         const GradeFigures expected = yes ? threeTerms() : oneTerm();
         QCOMPARE(fileFigures(), expected);
         QCOMPARE(document.figures(), expected);
@@ -184,6 +194,37 @@ private slots:
         QVERIFY(pane.message() != reason);
         QVERIFY(pane.putBack(pane.listedPaths().value(1)));
         QCOMPARE(fileFigures(), threeTerms());
+    }
+
+    // The names kept with the figures come back with them: the student's
+    // name of the snapshot's moment, in the file and in the planner.
+    void putBackBringsNamesBack()
+    {
+        const auto storeStudent = [](const QString &student) {
+            GradeStore store;
+            if (!store.open(dataFile()).ok())
+                return false;
+            const GradeNames read = store.loadNames().value;
+            GradeNames edited = read;
+            edited.setStudent(student);
+            return store.saveNames(read, edited).ok();
+        };
+        QVERIFY(storeStudent(QStringLiteral("Ada Lovelace")));
+        Replacement replacement(dataFile(), Replacement::Step::Import);
+        QCOMPARE(replacement.run([&] { return storeStudent(QStringLiteral("Grace Hopper")); }),
+                 Replacement::Outcome::Replaced);
+
+        PlannerDocument document(dataFile());
+        QVERIFY(document.open());
+        QCOMPARE(document.names().student(), QStringLiteral("Grace Hopper"));
+        HistoryPane pane(&document);
+        pane.setConfirm([](const QString &) { return true; });
+        QVERIFY(pane.putBack(pane.listedPaths().first()));
+        GradeStore store;
+        QVERIFY(store.open(dataFile(), GradeStore::Access::ReadOnly).ok());
+        QCOMPARE(store.loadNames().value.student(), QStringLiteral("Ada Lovelace"));
+        QCOMPARE(document.names().student(), QStringLiteral("Ada Lovelace"));
+        QCOMPARE(fileFigures(), oneTerm());
     }
 
     // A snapshot that cannot be read is listed with why, and not offered.

@@ -8,6 +8,7 @@
 #include "planner/transcriptpane.h"
 #include "report/figuresreport.h"
 #include "report/transcript.h"
+#include "store/gradenames.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -111,7 +112,8 @@ private slots:
         const QString text = pdfText(path);
         for (const QString &expected :
              {QStringLiteral("Grade Transcript Ada Lovelace Northfield College Student ID: S-20931"),
-              QStringLiteral("Term G.P.A: 4.00"), QStringLiteral("Term G.P.A: 3.00"), QStringLiteral("Term G.P.A: 2.00"),
+              QStringLiteral("Term G.P.A: 4.00"), QStringLiteral("Term G.P.A: 3.00"),
+              QStringLiteral("Term G.P.A: 2.00"),
               QStringLiteral("Total points: 29 Total hours: 10"), QStringLiteral("Cumulative G.P.A: 2.90"),
               QStringLiteral("Page 1 of 1")})
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") + text));
@@ -153,6 +155,61 @@ private slots:
         QCOMPARE(pdfPages(path), 2);
         const QString text = pdfText(path);
         QVERIFY(text.contains(QStringLiteral("Page 1 of 2")) && text.contains(QStringLiteral("Page 2 of 2")));
+    }
+
+    // The fields are the names kept with the figures: what is typed is
+    // stored, a name stored elsewhere is shown, and a file nobody typed a
+    // name for gets no table of names.
+    void namesKeptWithTheFigures()
+    {
+        PlannerDocument document(dataFile());
+        QVERIFY(document.open());
+        TranscriptPane pane(&document);
+        pane.show();
+        const auto tableOfNames = [] {
+            RecordFile file;
+            QSqlQuery query(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'Names'"), file.db());
+            return query.next() && query.value(0).toInt() == 1;
+        };
+        auto *student = pane.findChild<QLineEdit *>(QStringLiteral("studentName"));
+        student->setFocus();
+        QTest::keyClick(student, Qt::Key_Tab);   // left without a change
+        QVERIFY(!tableOfNames());
+
+        typeInto(pane, QStringLiteral("studentName"), QStringLiteral("Ada Lovelace"));
+        QTest::keyClick(pane.findChild<QLineEdit *>(QStringLiteral("studentName")), Qt::Key_Return);
+        GradeStore store;
+        QVERIFY(store.open(dataFile(), GradeStore::Access::ReadOnly).ok());
+        QCOMPARE(store.loadNames().value.student(), QStringLiteral("Ada Lovelace"));
+        QVERIFY(tableOfNames());
+        QCOMPARE(fileFigures(), threeTerms());
+        // Typing pauses: stored without leaving the field.
+        typeInto(pane, QStringLiteral("studentId"), QStringLiteral("S-20931"));
+        QTRY_COMPARE(store.loadNames().value.studentId(), QStringLiteral("S-20931"));
+
+        // Another planner stores the school.
+        GradeStore other;
+        QVERIFY(other.open(dataFile()).ok());
+        GradeNames read = other.loadNames().value;
+        GradeNames edited = read;
+        edited.setSchool(QStringLiteral("Northfield College"));
+        QVERIFY(other.saveNames(read, edited).ok());
+        QTRY_COMPARE(pane.findChild<QLineEdit *>(QStringLiteral("schoolName"))->text(),
+                     QStringLiteral("Northfield College"));
+        QCOMPARE(pane.names().student, QStringLiteral("Ada Lovelace"));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("named.pdf"));
+        QVERIFY(pane.saveTo(path));
+        QVERIFY(pdfText(path).startsWith(
+            QStringLiteral("Grade Transcript Ada Lovelace Northfield College Student ID: S-20931")));
+
+        // Term and class names typed elsewhere in the planner are printed.
+        QVERIFY(document.setName(GradeNames::termNameField(1), QStringLiteral("Fall 2026")));
+        QVERIFY(document.setName(GradeNames::classNameField(1, 1), QStringLiteral("Calculus I")));
+        QVERIFY(pane.saveTo(path));
+        const QString text = pdfText(path);
+        QVERIFY2(text.contains(QStringLiteral("First Term: Fall 2026")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("1 Calculus I")), qPrintable(text));
     }
 
     // Never over the data file; the pane says why.

@@ -63,6 +63,7 @@ private slots:
     void everyFigureAsText();
     void schoolAndStudentId_data();
     void schoolAndStudentId();
+    void termAndClassNames();
     void fontsAreEmbedded();
     void pageSizeFromTheLocale_data();
     void pageSizeFromTheLocale();
@@ -215,6 +216,31 @@ void tst_Transcript::schoolAndStudentId()
     const QString text = pdfText(path);
     QVERIFY2(text.startsWith(heading), qPrintable(text));
     QCOMPARE(text.contains(QStringLiteral("Student ID")), !studentId.isEmpty());
+}
+
+// Named terms and classes carry their names; the others their captions and
+// numbers as before.
+void tst_Transcript::termAndClassNames()
+{
+    TranscriptOptions options;
+    options.date = QDate(2026, 12, 13);
+    options.names.setTermName(1, QStringLiteral("Fall 2026"));
+    options.names.setClassName(1, 2, QStringLiteral("Calculus I"));
+    // Markup is text; a name wider than its column is cut with an ellipsis.
+    options.names.setClassName(2, 1, QStringLiteral("Organic <b>Chemistry</b>"));
+    options.names.setClassName(9, 1, QStringLiteral("A class of a term with no figures"));
+    const QString path = write(threeTerms(), QChar('.'), options);
+    QVERIFY(!path.isEmpty());
+    const QString text = pdfText(path);
+    for (const QString &expected : {QStringLiteral("First Term: Fall 2026"), QStringLiteral("2 Calculus I"),
+                                    QStringLiteral("1 Organic <b>Ch"), QStringLiteral("Second Term "),
+                                    QStringLiteral("Third Term ")})
+        QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") + text));
+    QVERIFY(!text.contains(QStringLiteral("Second Term:")));
+    QVERIFY(!text.contains(QStringLiteral("A class of a term with no figures")));
+    // The figures stand as they were.
+    for (const QString &expected : {QStringLiteral("Term G.P.A: 3.43"), QStringLiteral("Cumulative G.P.A: 3.34")})
+        QVERIFY2(text.contains(expected), qPrintable(expected));
 }
 
 void tst_Transcript::fontsAreEmbedded()
