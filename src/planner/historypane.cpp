@@ -9,6 +9,7 @@
 #include "store/snapshots.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -113,7 +114,15 @@ QList<HistoryPane::Row> HistoryPane::readRows() const
 {
     QList<Row> rows;
     const QLocale locale;
+    QHash<QString, QPair<QDateTime, Row>> read;
     for (const Snapshots::Snapshot &snapshot : Snapshots(m_document->path()).list()) {
+        const QDateTime written = QFileInfo(snapshot.path).lastModified();
+        const auto known = m_read.constFind(snapshot.path);
+        if (known != m_read.cend() && known->first == written && written.isValid()) {
+            rows.append(known->second);
+            read.insert(snapshot.path, *known);
+            continue;
+        }
         Row row;
         row.path = snapshot.path;
         row.taken = locale.toString(snapshot.taken.toLocalTime(), QLocale::ShortFormat);
@@ -125,7 +134,9 @@ QList<HistoryPane::Row> HistoryPane::readRows() const
             ? snapshotSummary(FiguresReport::build(figures, m_document->decimalSeparator()))
             : QStringLiteral("cannot be read: %1").arg(error);
         rows.append(row);
+        read.insert(snapshot.path, {written, row});
     }
+    m_read = read;
     return rows;
 }
 
@@ -134,7 +145,12 @@ void HistoryPane::refresh()
     m_watch->check();
     const QString chosen = m_list->currentItem() ? m_list->currentItem()->data(Taken, Qt::UserRole).toString()
                                                  : QString();
-    m_rows = readRows();
+    const QList<Row> rows = readRows();
+    if (rows == m_rows && m_list->topLevelItemCount() == rows.size()) {
+        updateState();
+        return;
+    }
+    m_rows = rows;
     m_list->clear();
     for (const Row &row : std::as_const(m_rows)) {
         auto *item = new QTreeWidgetItem(

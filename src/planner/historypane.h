@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QDateTime>
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QWidget>
 
 #include <functional>
@@ -55,10 +58,15 @@ private:
         QString reason;    // "before Clear All"; empty where the snapshot does not say
         QString holds;     // the snapshot's summary, or why it cannot be read
         bool readable = false;
+        friend bool operator==(const Row &, const Row &) = default;
     };
 
     void createLayout();
     QList<Row> readRows() const;
+    // What each snapshot holds, by path and the moment it was last written:
+    // a snapshot never changes once made, so each is read once, not at
+    // every change of the figures.
+    mutable QHash<QString, QPair<QDateTime, Row>> m_read;
     void updateState();
     void putBackSelected();
     void say(const QString &text);

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "planner/pdfpreview.h"
 
+#include "planner/pdfpages.h"
+
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -14,7 +15,7 @@
 namespace velmora {
 
 PdfPreview::PdfPreview(QWidget *parent)
-    : QScrollArea(parent), m_document(new QPdfDocument(this)), m_pages(new QWidget), m_layout(new QVBoxLayout(m_pages))
+    : QScrollArea(parent), m_pages(new QWidget), m_layout(new QVBoxLayout(m_pages))
 {
     // The pages lie on the desktop's darker shade, as paper on a desk.
     setBackgroundRole(QPalette::Mid);
@@ -29,28 +30,20 @@ PdfPreview::PdfPreview(QWidget *parent)
     connect(&m_redraw, &QTimer::timeout, this, &PdfPreview::drawPages);
 }
 
-PdfPreview::~PdfPreview()
-{
-    // The document reads from the buffer until it is closed.
-    m_document->close();
-}
+PdfPreview::~PdfPreview() = default;
 
 void PdfPreview::setPdf(const QByteArray &pdf)
 {
-    m_document->close();
-    m_buffer.close();
-    m_bytes = pdf;
-    if (!m_bytes.isEmpty()) {
-        m_buffer.setBuffer(&m_bytes);
-        m_buffer.open(QIODevice::ReadOnly);
-        m_document->load(&m_buffer);
-    }
+    if (!m_document && !pdf.isEmpty())
+        m_document = PdfPages::make(&m_problem);
+    if (m_document)
+        m_document->load(pdf);
     drawPages();
 }
 
 int PdfPreview::pageCount() const
 {
-    return m_document->status() == QPdfDocument::Status::Ready ? m_document->pageCount() : 0;
+    return m_document ? m_document->pageCount() : 0;
 }
 
 void PdfPreview::resizeEvent(QResizeEvent *event)

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QList>
 #include <QScrollArea>
 #include <QTimer>
 
+#include <memory>
+
 class QLabel;
-class QPdfDocument;
 class QVBoxLayout;
 
 namespace velmora {
@@ -25,6 +25,8 @@ public:
     // Shows `pdf`; an empty one shows nothing.
     void setPdf(const QByteArray &pdf);
     int pageCount() const;
+    // Why no page could be drawn, where the drawing module is missing.
+    QString problem() const { return m_problem; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -32,9 +34,8 @@ protected:
 private:
     void drawPages();
 
-    QPdfDocument *m_document;
-    QByteArray m_bytes;
-    QBuffer m_buffer;
+    std::unique_ptr<class PdfPages> m_document;   // made when first given a PDF
+    QString m_problem;
     QWidget *m_pages;
     QVBoxLayout *m_layout;
     QList<QLabel *> m_labels;

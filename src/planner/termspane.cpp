@@ -369,10 +369,14 @@ void TermsPane::fillTable(const FiguresReport &report)
         notes.removeAll(QString());
         const QString note = notes.join(QLatin1Char(' '));
 
+        // Only what changed is set: each change of an item measures the
+        // table's columns again.
         const auto set = [&](int column, const QString &text, const QString &spoken) {
             QTableWidgetItem *item = m_table->item(row, column);
-            item->setText(text);
-            item->setData(Qt::AccessibleTextRole, spoken);
+            if (item->text() != text)
+                item->setText(text);
+            if (item->data(Qt::AccessibleTextRole).toString() != spoken)
+                item->setData(Qt::AccessibleTextRole, spoken);
         };
         const QString rowName = QStringLiteral("Class %1").arg(k);
         set(GradeColumn, grade, QStringLiteral("%1 grade: %2").arg(rowName, grade.isEmpty() ? QStringLiteral("empty") : grade));
@@ -387,8 +391,10 @@ void TermsPane::fillTable(const FiguresReport &report)
         set(NameColumn, shownName,
             QStringLiteral("%1 name: %2").arg(rowName, className.isEmpty() ? QStringLiteral("none") : shownName));
         QTableWidgetItem *nameItem = m_table->item(row, NameColumn);
-        nameItem->setFlags(tooLong ? (Qt::ItemIsEnabled | Qt::ItemIsSelectable)
-                                   : (Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable));
+        const Qt::ItemFlags flags = tooLong ? (Qt::ItemIsEnabled | Qt::ItemIsSelectable)
+                                            : (Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+        if (nameItem->flags() != flags)
+            nameItem->setFlags(flags);
     }
     m_filling = false;
     m_table->resizeRowsToContents();

@@ -10,6 +10,7 @@
 #include "report/transcript.h"
 #include "store/gradenames.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDir>
 #include <QFormLayout>
@@ -213,7 +214,9 @@ void TranscriptPane::updatePreview()
     QString error;
     const QByteArray pdf = transcriptPdf(&error);
     m_preview->setPdf(pdf);
-    if (pdf.isEmpty()) {
+    if (!pdf.isEmpty() && m_preview->pageCount() == 0 && !m_preview->problem().isEmpty())
+        error = m_preview->problem();
+    if (pdf.isEmpty() || !error.isEmpty()) {
         m_previewNote->setText(QStringLiteral("No preview: %1").arg(error));
         m_preview->setAccessibleDescription(m_previewNote->text());
         return;

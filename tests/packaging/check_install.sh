@@ -107,9 +107,10 @@ for installed in "$program" "$planner"; do
     esac
 done
 
-# The modules the program loads when first asked (help, printing), in the
-# folder it looks in beside its bin folder, with no path into the build tree.
-for module in libvelmora-help.so libvelmora-print.so; do
+# The modules the programs load when first asked (help, printing, the
+# planner's PDF preview), in the folder they look in beside their bin
+# folder, with no path into the build tree.
+for module in libvelmora-help.so libvelmora-print.so libvelmora-pdf.so; do
     found=$(find "$prefix" -path "*/velmora/modules/$module" -type f -print -quit)
     if [ -z "$found" ]; then
         fail "the module $module is not installed under */velmora/modules"
