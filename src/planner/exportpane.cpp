@@ -2,6 +2,7 @@
 #include "planner/exportpane.h"
 
 #include "planner/filefigures.h"
+#include "planner/panemessage.h"
 #include "planner/plannerdocument.h"
 #include "planner/savedialog.h"
 #include "report/figuresexchange.h"
@@ -46,7 +47,7 @@ ExportPane::ExportPane(PlannerDocument *document, QWidget *parent)
     , m_document(document)
     , m_choices(new QButtonGroup(this))
     , m_save(new QPushButton(QStringLiteral("Save &As...")))
-    , m_message(new QLabel)
+    , m_message(makePaneMessage(QStringLiteral("exportMessage")))
 {
     createLayout();
     connect(m_save, &QPushButton::clicked, this, &ExportPane::save);
@@ -80,12 +81,6 @@ void ExportPane::createLayout()
 
     m_save->setObjectName(QStringLiteral("exportSaveButton"));
     m_save->setAccessibleName(QStringLiteral("Save the figures as"));
-    m_message->setObjectName(QStringLiteral("exportMessage"));
-    m_message->setTextFormat(Qt::PlainText);
-    m_message->hide();
-    m_message->setWordWrap(true);
-    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_message->setAccessibleName(QStringLiteral("What happened"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_save);

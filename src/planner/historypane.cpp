@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "planner/historypane.h"
 
+#include "planner/panemessage.h"
 #include "planner/plannerdocument.h"
 #include "planner/velmorawatch.h"
 #include "report/figuresreport.h"
@@ -50,7 +51,7 @@ HistoryPane::HistoryPane(PlannerDocument *document, QWidget *parent)
     , m_watch(new VelmoraWatch(document, this))
     , m_list(new QTreeWidget)
     , m_putBack(new QPushButton(QStringLiteral("&Put Back...")))
-    , m_message(new QLabel)
+    , m_message(makePaneMessage(QStringLiteral("historyMessage")))
 {
     createLayout();
     connect(m_putBack, &QPushButton::clicked, this, &HistoryPane::putBackSelected);
@@ -91,12 +92,6 @@ void HistoryPane::createLayout()
     m_putBack->setObjectName(QStringLiteral("putBackButton"));
     m_putBack->setAccessibleName(QStringLiteral("Put back the chosen snapshot"));
 
-    m_message->setObjectName(QStringLiteral("historyMessage"));
-    m_message->setTextFormat(Qt::PlainText);
-    m_message->hide();
-    m_message->setWordWrap(true);
-    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_message->setAccessibleName(QStringLiteral("What happened"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_putBack);

@@ -2,6 +2,7 @@
 #include "planner/importpane.h"
 
 #include "planner/filefigures.h"
+#include "planner/panemessage.h"
 #include "planner/plannerdocument.h"
 #include "planner/velmorawatch.h"
 #include "report/exchangetext.h"
@@ -78,7 +79,7 @@ ImportPane::ImportPane(PlannerDocument *document, QWidget *parent)
     , m_file(new QLabel)
     , m_changes(new QPlainTextEdit)
     , m_replace(new QPushButton(QStringLiteral("Re&place My Figures")))
-    , m_message(new QLabel)
+    , m_message(makePaneMessage(QStringLiteral("importMessage")))
 {
     createLayout();
     connect(m_choose, &QPushButton::clicked, this, &ImportPane::chooseFile);
@@ -118,12 +119,6 @@ void ImportPane::createLayout()
 
     m_replace->setObjectName(QStringLiteral("importReplaceButton"));
     m_replace->setAccessibleName(QStringLiteral("Replace my figures with the file's"));
-    m_message->setObjectName(QStringLiteral("importMessage"));
-    m_message->setTextFormat(Qt::PlainText);
-    m_message->hide();
-    m_message->setWordWrap(true);
-    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_message->setAccessibleName(QStringLiteral("What happened"));
 
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(m_choose);

@@ -2,6 +2,7 @@
 #include "planner/transcriptpane.h"
 
 #include "planner/filefigures.h"
+#include "planner/panemessage.h"
 #include "planner/pdfpreview.h"
 #include "planner/plannerdocument.h"
 #include "planner/savedialog.h"
@@ -46,7 +47,7 @@ TranscriptPane::TranscriptPane(PlannerDocument *document, QWidget *parent)
     , m_school(nameField(QStringLiteral("schoolName"), QStringLiteral("School")))
     , m_studentId(nameField(QStringLiteral("studentId"), QStringLiteral("Student ID")))
     , m_save(new QPushButton(QStringLiteral("&Save as PDF...")))
-    , m_message(new QLabel)
+    , m_message(makePaneMessage(QStringLiteral("transcriptMessage")))
     , m_preview(new PdfPreview)
     , m_previewNote(new QLabel)
 {
@@ -90,12 +91,6 @@ void TranscriptPane::createLayout()
     m_save->setObjectName(QStringLiteral("transcriptSaveButton"));
     m_save->setAccessibleName(QStringLiteral("Save the transcript as a PDF"));
     m_save->setToolTip(QStringLiteral("Ctrl+S"));
-    m_message->setObjectName(QStringLiteral("transcriptMessage"));
-    m_message->setTextFormat(Qt::PlainText);
-    m_message->hide();
-    m_message->setWordWrap(true);
-    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_message->setAccessibleName(QStringLiteral("What happened"));
 
     m_preview->setObjectName(QStringLiteral("transcriptPreview"));
     m_preview->setAccessibleName(QStringLiteral("Transcript preview"));
