@@ -8,6 +8,7 @@
 #include "planner/panes.h"
 #include "planner/plannerdocument.h"
 #include "planner/plannerwindow.h"
+#include "plannerfixtures.h"
 #include "recordfile.h"
 #include "store/gradestore.h"
 
@@ -21,63 +22,6 @@
 #include <memory>
 
 namespace velmora::testing {
-
-inline QHash<QString, QString> fieldsOf(const GradeFigures &figures)
-{
-    QHash<QString, QString> fields;
-    for (const QString &field : GradeRecord::fieldNames()) {
-        if (!figures.text(field).isEmpty())
-            fields.insert(field, figures.text(field));
-    }
-    return fields;
-}
-
-// Another program changing `fields` in the data file as it stands.
-inline bool changeFields(const QHash<QString, QString> &fields)
-{
-    GradeStore store;
-    if (!store.open(dataFile(), GradeStore::Access::DataFolder).ok())
-        return false;
-    const auto ids = store.recordIds();
-    if (!ids.ok() || ids.value.isEmpty())
-        return false;
-    const auto loaded = store.load(ids.value.first());
-    if (!loaded.ok())
-        return false;
-    GradeFigures edited = loaded.value.figures;
-    for (auto it = fields.begin(); it != fields.end(); ++it)
-        edited.setText(it.key(), it.value());
-    return store.save(ids.value.first(), loaded.value.figures, edited).ok();
-}
-
-// The data file holding exactly `fields` (every other field empty), as
-// another program would have stored them.
-inline bool storeFields(const QHash<QString, QString> &fields)
-{
-    QFile::remove(dataFile());
-    QHash<QString, QString> all = fields;
-    for (const QString &field : GradeRecord::fieldNames())
-        all.insert(field, fields.value(field));
-    return changeFields(all);
-}
-
-// What the file holds now, read by a store of its own.
-inline GradeFigures fileFigures()
-{
-    GradeStore store;
-    if (!store.open(dataFile(), GradeStore::Access::ReadOnly).ok())
-        return {};
-    return store.load(store.recordIds().value.value(0)).value.figures;
-}
-
-// The names the file holds now.
-inline GradeNames fileNames()
-{
-    GradeStore store;
-    if (!store.open(dataFile(), GradeStore::Access::ReadOnly).ok())
-        return {};
-    return store.loadNames().value;
-}
 
 // The window as velmora-planner makes it, open on the data file, shown.
 struct OpenPlanner

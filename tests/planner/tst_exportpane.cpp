@@ -2,7 +2,7 @@
 // The Export pane writes byte for byte what `velmora-figures export -o FILE`
 // writes for the same choice, and never over the data file.
 #include "datahome.h"
-#include "panefixture.h"
+#include "plannerfixtures.h"
 #include "planner/exportpane.h"
 #include "planner/plannerdocument.h"
 #include "report/figuresexchange.h"

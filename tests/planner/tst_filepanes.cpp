@@ -3,7 +3,7 @@
 // the side list in that order, each control named for screen readers, and
 // the window's commands showing their pane and opening its dialog.
 #include "datahome.h"
-#include "panefixture.h"
+#include "plannerfixtures.h"
 #include "planner/panes.h"
 #include "planner/plannerdocument.h"
 #include "planner/plannerwindow.h"

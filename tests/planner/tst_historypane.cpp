@@ -2,7 +2,7 @@
 // The History pane on a real data file and its snapshots: what it lists,
 // putting one back, and the refusal while Velmora is open on the file.
 #include "datahome.h"
-#include "panefixture.h"
+#include "plannerfixtures.h"
 #include "planner/historypane.h"
 #include "planner/plannerdocument.h"
 #include "store/gradenames.h"

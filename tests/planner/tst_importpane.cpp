@@ -3,7 +3,7 @@
 // `import --dry-run` prints it, the import after its snapshot, the
 // importer's refusals, and the refusal while Velmora is open on the file.
 #include "datahome.h"
-#include "panefixture.h"
+#include "plannerfixtures.h"
 #include "planner/importpane.h"
 #include "planner/plannerdocument.h"
 #include "report/figuresexchange.h"

@@ -3,6 +3,7 @@
 // store of its own, as Velmora's screens write) changing the file under it.
 #include "datahome.h"
 #include "planner/plannerdocument.h"
+#include "plannerfixtures.h"
 #include "recordfile.h"
 #include "report/planneredit.h"
 #include "store/gradestore.h"
@@ -17,27 +18,11 @@ using namespace velmora::testing;
 
 namespace {
 
-// Another program writing the data file: a store of its own.
+// Another program (a store of its own, as Velmora's screens write)
+// storing `fields`.
 void otherProgramStores(const QHash<QString, QString> &fields)
 {
-    GradeStore store;
-    QVERIFY(store.open(dataFile(), GradeStore::Access::DataFolder).ok());
-    const auto ids = store.recordIds();
-    QVERIFY(ids.ok() && !ids.value.isEmpty());
-    const auto loaded = store.load(ids.value.first());
-    QVERIFY(loaded.ok());
-    GradeFigures edited = loaded.value.figures;
-    for (auto it = fields.begin(); it != fields.end(); ++it)
-        edited.setText(it.key(), it.value());
-    QVERIFY(store.save(ids.value.first(), loaded.value.figures, edited).ok());
-}
-
-GradeFigures fileFigures()
-{
-    GradeStore store;
-    if (!store.open(dataFile(), GradeStore::Access::ReadOnly).ok())
-        return {};
-    return store.load(store.recordIds().value.value(0)).value.figures;
+    QVERIFY(changeFields(fields));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "planner/panes.h"
 #include "planner/plannerdocument.h"
 #include "planner/plannerwindow.h"
+#include "plannerfixtures.h"
 #include "recordfile.h"
 #include "store/gradestore.h"
 
@@ -27,13 +28,7 @@ namespace {
 
 void otherProgramStores(const QString &field, const QString &text)
 {
-    GradeStore store;
-    QVERIFY(store.open(dataFile(), GradeStore::Access::DataFolder).ok());
-    const qint64 id = store.recordIds().value.value(0);
-    const auto loaded = store.load(id);
-    GradeFigures edited = loaded.value.figures;
-    edited.setText(field, text);
-    QVERIFY(store.save(id, loaded.value.figures, edited).ok());
+    QVERIFY(changeFields({{field, text}}));
 }
 
 // Answers the next message box with the button whose text is `button`,

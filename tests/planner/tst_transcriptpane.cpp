@@ -3,7 +3,7 @@
 // name, school and ID typed into its fields, and a preview that follows
 // the figures.
 #include "datahome.h"
-#include "panefixture.h"
+#include "plannerfixtures.h"
 #include "planner/plannerdocument.h"
 #include "planner/transcriptpane.h"
 #include "report/figuresreport.h"

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// What the planner's pane tests share: the data file's figures read by a
-// store of their own, figures typed as the screens would store them, and
-// another program holding the data file's lock as Velmora does while open.
+// What the planner's tests share: the data file's figures and names read
+// and written by a store of their own (as another program would), figures
+// typed as the screens would store them, and another program holding the
+// data file's lock as Velmora does while open.
 
 #include "recordfile.h"
 #include "report/planneredit.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTest>
 
@@ -24,6 +26,55 @@ inline GradeFigures fileFigures(const QString &path = dataFile())
     if (!store.open(path, GradeStore::Access::ReadOnly).ok())
         return {};
     return store.load(store.recordIds().value.value(0)).value.figures;
+}
+
+// The texts of `figures` that are not empty, by field.
+inline QHash<QString, QString> fieldsOf(const GradeFigures &figures)
+{
+    QHash<QString, QString> fields;
+    for (const QString &field : GradeRecord::fieldNames()) {
+        if (!figures.text(field).isEmpty())
+            fields.insert(field, figures.text(field));
+    }
+    return fields;
+}
+
+// Another program changing `fields` in the data file as it stands.
+inline bool changeFields(const QHash<QString, QString> &fields)
+{
+    GradeStore store;
+    if (!store.open(dataFile(), GradeStore::Access::DataFolder).ok())
+        return false;
+    const auto ids = store.recordIds();
+    if (!ids.ok() || ids.value.isEmpty())
+        return false;
+    const auto loaded = store.load(ids.value.first());
+    if (!loaded.ok())
+        return false;
+    GradeFigures edited = loaded.value.figures;
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        edited.setText(it.key(), it.value());
+    return store.save(ids.value.first(), loaded.value.figures, edited).ok();
+}
+
+// The data file holding exactly `fields` (every other field empty), as
+// another program would have stored them.
+inline bool storeFields(const QHash<QString, QString> &fields)
+{
+    QFile::remove(dataFile());
+    QHash<QString, QString> all = fields;
+    for (const QString &field : GradeRecord::fieldNames())
+        all.insert(field, fields.value(field));
+    return changeFields(all);
+}
+
+// The names the file holds now.
+inline GradeNames fileNames()
+{
+    GradeStore store;
+    if (!store.open(dataFile(), GradeStore::Access::ReadOnly).ok())
+        return {};
+    return store.loadNames().value;
 }
 
 // A class row per term, each typed and "Updated" as on the screens:
@@ -47,14 +98,10 @@ inline GradeFigures typedFigures(const QList<TypedClass> &classes)
 // Writes `figures` over the data file's first record (made if missing).
 inline bool storeFigures(const GradeFigures &figures)
 {
-    GradeStore store;
-    if (!store.open(dataFile(), GradeStore::Access::DataFolder).ok())
-        return false;
-    const auto ids = store.recordIds();
-    if (!ids.ok() || ids.value.isEmpty())
-        return false;
-    const auto loaded = store.load(ids.value.first());
-    return loaded.ok() && store.save(ids.value.first(), loaded.value.figures, figures).ok();
+    QHash<QString, QString> all;
+    for (const QString &field : GradeRecord::fieldNames())
+        all.insert(field, figures.text(field));
+    return changeFields(all);
 }
 
 // No data file and no snapshots: a first start.
