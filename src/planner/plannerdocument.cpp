@@ -283,7 +283,9 @@ bool PlannerDocument::storeEdit(const GradeFigures &from, const GradeFigures &to
         m_showing = true;
         m_figures = to;
         emit figuresChanged();
-        QCoreApplication::sendPostedEvents();
+        // Only layouts and paints: no other posted work runs inside an edit.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         m_showing = false;
     }
     if (!write(from, to))

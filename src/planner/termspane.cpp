@@ -253,7 +253,12 @@ TermsPane::TermsPane(PlannerDocument *document, QWidget *parent)
     splitter->setSizes({m_terms->minimumWidth(), 4 * m_terms->minimumWidth()});
 }
 
-TermsPane::~TermsPane() = default;
+TermsPane::~TermsPane()
+{
+    // Closing the window takes the focus from the term's name as this pane
+    // goes: its signal must not reach a pane half gone.
+    m_termName->disconnect(this);
+}
 
 QLabel *TermsPane::addFigure(QFormLayout *form, const QString &name, const QString &caption)
 {

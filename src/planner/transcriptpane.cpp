@@ -202,6 +202,16 @@ QByteArray TranscriptPane::transcriptPdf(QString *error) const
     return error->isEmpty() ? pdf : QByteArray();
 }
 
+TranscriptPane::~TranscriptPane()
+{
+    // A name typed a moment ago is stored before the pane goes; then the
+    // fields' focus going with the window reaches no half-gone pane.
+    if (m_storeNames.isActive())
+        storeNames();
+    for (QLineEdit *field : {m_student, m_school, m_studentId})
+        field->disconnect(this);
+}
+
 void TranscriptPane::updatePreview()
 {
     m_redraw.stop();

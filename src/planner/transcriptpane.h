@@ -35,6 +35,7 @@ public:
     };
 
     explicit TranscriptPane(PlannerDocument *document, QWidget *parent = nullptr);
+    ~TranscriptPane() override;
 
     // The texts in the fields.
     Names names() const;
