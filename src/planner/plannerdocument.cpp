@@ -269,10 +269,11 @@ bool PlannerDocument::setTermTexts(int term, const std::array<ClassTexts, 6> &ro
     }
     const GradeFigures from = m_figures;
     const GradeFigures to = applyTermTexts(from, term, typed, m_numbers);
-    return storeEdit(from, to, plannerWords::termEdit(term));
+    return storeEdit(from, to, plannerWords::termEdit(term), true);
 }
 
-bool PlannerDocument::storeEdit(const GradeFigures &from, const GradeFigures &to, const QString &what)
+bool PlannerDocument::storeEdit(const GradeFigures &from, const GradeFigures &to, const QString &what,
+                                bool fromIsFile)
 {
     if (from.differingFields(to).isEmpty())
         return true;
@@ -288,7 +289,7 @@ bool PlannerDocument::storeEdit(const GradeFigures &from, const GradeFigures &to
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         m_showing = false;
     }
-    if (!write(from, to))
+    if (!writeFigures(from, to, fromIsFile))
         return false;
     m_undo.push(new FiguresEdit(this, from, to, what));
     return true;
@@ -296,18 +297,29 @@ bool PlannerDocument::storeEdit(const GradeFigures &from, const GradeFigures &to
 
 bool PlannerDocument::write(const GradeFigures &from, const GradeFigures &to)
 {
+    return writeFigures(from, to, false);
+}
+
+bool PlannerDocument::writeFigures(const GradeFigures &from, const GradeFigures &to, bool fromIsFile)
+{
     if (!isOpen())
         return fail(plannerWords::notOpen(m_path));
     const QStringList fields = from.differingFields(to);
-    const StoreResult<GradeStore::Loaded> loaded = m_store.load(m_recordId, FiguresReport::boxTextBound);
-    if (!loaded) {
-        m_fault = loaded.fault;
-        return fail(plannerWords::cannotRead(m_path, loaded.fault.reason()));
+    // What the file holds: `from` where it was read a moment ago (the save
+    // still stores only where the file holds it), else read now.
+    GradeFigures inFile = from;
+    QStringList leftOut = m_leftOut;
+    if (!fromIsFile) {
+        const StoreResult<GradeStore::Loaded> loaded = m_store.load(m_recordId, FiguresReport::boxTextBound);
+        if (!loaded) {
+            m_fault = loaded.fault;
+            return fail(plannerWords::cannotRead(m_path, loaded.fault.reason()));
+        }
+        inFile = loaded.value.figures;
+        leftOut.clear();
+        for (const GradeStore::LeftOut &field : loaded.value.leftOut)
+            leftOut.append(field.field);
     }
-    const GradeFigures &inFile = loaded.value.figures;
-    QStringList leftOut;
-    for (const GradeStore::LeftOut &field : loaded.value.leftOut)
-        leftOut.append(field.field);
 
     QList<Clash> clashes;
     for (const QString &field : fields) {

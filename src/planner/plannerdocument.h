@@ -90,7 +90,9 @@ public:
 
     // Stores `to` where it differs from `from`: an undoable edit, named
     // `what` in the Edit menu. The planner's one way of writing figures.
-    bool storeEdit(const GradeFigures &from, const GradeFigures &to, const QString &what);
+    // `fromIsFile`: `from` is what the file held a moment ago, read by the
+    // caller; it is not read again.
+    bool storeEdit(const GradeFigures &from, const GradeFigures &to, const QString &what, bool fromIsFile = false);
 
 signals:
     void figuresChanged();
@@ -101,7 +103,10 @@ signals:
 private:
     friend class FiguresEdit;
     friend class NamesEdit;
+    // Stores `to` where it differs from `from`, by the compare-and-set rule;
+    // undo and redo use it as it stands.
     bool write(const GradeFigures &from, const GradeFigures &to);
+    bool writeFigures(const GradeFigures &from, const GradeFigures &to, bool fromIsFile);
     bool writeNames(const GradeNames &from, const GradeNames &to);
     // Reads the figures, and with them the names, afresh.
     bool readFile(bool quiet, bool withNames = true);

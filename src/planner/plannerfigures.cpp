@@ -5,6 +5,8 @@
 
 #include <QSettings>
 
+#include <optional>
+
 namespace velmora::plannerFigures {
 
 namespace {
@@ -13,7 +15,24 @@ constexpr auto SettingsDecimals = "figures/gpaDecimals";
 
 FiguresReport report(const PlannerDocument &document)
 {
-    return FiguresReport::build(document.figures(), document.decimalSeparator(), document.leftOutFields());
+    // Every pane asks after each change of the figures: the rules run once
+    // for each state of them.
+    struct Made
+    {
+        GradeFigures figures;
+        QChar separator;
+        QStringList leftOut;
+        std::optional<FiguresReport> report;
+    };
+    static Made made;
+    if (!made.report || made.figures != document.figures() || made.separator != document.decimalSeparator()
+        || made.leftOut != document.leftOutFields()) {
+        made.figures = document.figures();
+        made.separator = document.decimalSeparator();
+        made.leftOut = document.leftOutFields();
+        made.report = FiguresReport::build(made.figures, made.separator, made.leftOut);
+    }
+    return *made.report;
 }
 
 LetterScale letters(const PlannerDocument &document)
