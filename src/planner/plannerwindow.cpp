@@ -134,6 +134,8 @@ void PlannerWindow::addPane(const QString &id, const QString &title, std::functi
         go->setShortcut(QKeySequence(Qt::ALT | QKeySequence(title.at(amp + 1).toUpper())[0].key()));
         connect(go, &QAction::triggered, this, [this, id] { showPane(id); });
         addAction(go);
+        // The list shows no underlined letter: its tip tells the key.
+        item->setToolTip(go->shortcut().toString(QKeySequence::NativeText));
     }
     if (m_list->currentRow() < 0)
         m_list->setCurrentRow(0);

@@ -70,6 +70,10 @@ private slots:
         QCOMPARE(window.action(QStringLiteral("export"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
         QCOMPARE(window.action(QStringLiteral("undo"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
         QVERIFY(!window.showPane(QStringLiteral("no such pane")));
+        // The side list's keys are told in its tips.
+        auto *list = window.findChild<QListWidget *>(QStringLiteral("paneList"));
+        QVERIFY(list);
+        QCOMPARE(list->item(window.paneIds().indexOf(QStringLiteral("history")))->toolTip(), QStringLiteral("Alt+O"));
     }
 
     // The clash question names the text in words and both answers hold.
