@@ -187,13 +187,8 @@ bool PlannerDocument::writeNames(const GradeNames &from, const GradeNames &to)
             edited.setText(field, to.text(field));
     }
     const StoreResult<QList<GradeStore::Clash>> saved = m_store.saveNames(inFile, edited);
-    if (!saved) {
-        m_fault = saved.fault;
-        readFile(true);
-        return fail(saved.fault.code == StoreFault::Code::ChangedElsewhere
-                        ? plannerWords::changedWhileWriting(m_path)
-                        : plannerWords::cannotWrite(m_path, saved.fault.reason()));
-    }
+    if (!saved)
+        return saveFailed(saved.fault);
     return readFile(false);
 }
 
@@ -340,13 +335,8 @@ bool PlannerDocument::writeFigures(const GradeFigures &from, const GradeFigures 
             unread.append(field);
     }
     const StoreResult<QList<GradeStore::Clash>> saved = m_store.save(m_recordId, inFile, edited, unread);
-    if (!saved) {
-        m_fault = saved.fault;
-        readFile(true);
-        return fail(saved.fault.code == StoreFault::Code::ChangedElsewhere
-                        ? plannerWords::changedWhileWriting(m_path)
-                        : plannerWords::cannotWrite(m_path, saved.fault.reason()));
-    }
+    if (!saved)
+        return saveFailed(saved.fault);
     // The file holds what was just written in one transaction: no need to
     // read it again.
     for (const QString &field : unread)
@@ -357,6 +347,15 @@ bool PlannerDocument::writeFigures(const GradeFigures &from, const GradeFigures 
     if (changed)
         emit figuresChanged();
     return true;
+}
+
+bool PlannerDocument::saveFailed(const StoreFault &fault)
+{
+    // What the file holds is shown again, and why nothing was stored said.
+    m_fault = fault;
+    readFile(true);
+    return fail(fault.code == StoreFault::Code::ChangedElsewhere ? plannerWords::changedWhileWriting(m_path)
+                                                                 : plannerWords::cannotWrite(m_path, fault.reason()));
 }
 
 bool PlannerDocument::fail(const QString &message)

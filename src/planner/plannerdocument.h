@@ -113,6 +113,7 @@ private:
     void watch();
     void fileTouched();
     bool fail(const QString &message);
+    bool saveFailed(const StoreFault &fault);
 
     QString m_path;
     GradeStore m_store;
